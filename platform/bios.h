@@ -1,0 +1,30 @@
+// BIOS services over the PC model: the INT 10h video calls, INT 11h, INT 16h, the tick
+// count and the interrupt vector table, as the program uses them.
+#ifndef KRONDAL_PLATFORM_BIOS_H_
+#define KRONDAL_PLATFORM_BIOS_H_
+
+#include <cstdint>
+
+// INT 10h function 0Fh: video mode (bit 7 as reported), column count, active page.
+void bios_get_video_mode(uint8_t* mode, uint8_t* columns, uint8_t* page);
+// INT 10h function 05h.
+void bios_set_active_page(uint8_t page);
+// INT 10h function 02h.
+void bios_set_cursor_position(uint8_t page, uint8_t row, uint8_t column);
+// INT 10h function 03h: position on `page`, and the cursor's start and end scan lines.
+void bios_get_cursor(uint8_t page, uint8_t* row, uint8_t* column, uint8_t* start, uint8_t* end);
+// INT 10h function 01h: start (0x20 or 0x30 ORed in hides the cursor) and end scan line.
+void bios_set_cursor_shape(uint8_t start, uint8_t end);
+// INT 11h.
+uint16_t bios_equipment_list();
+// INT 16h function 00h: waits for a key; returns the character, stores the scan code.
+uint8_t bios_read_key(uint8_t* scan_code);
+// INT 16h function 01h: 1 when a key is waiting (it stays in the buffer).
+int bios_key_waiting();
+// The tick count at 0040:006C.
+uint32_t bios_tick_count();
+// The INT 33h vector at 0000:00CC and the byte at the address it holds.
+void bios_mouse_vector(uint16_t* offset, uint16_t* segment);
+uint8_t bios_peek(uint16_t segment, uint16_t offset);
+
+#endif  // KRONDAL_PLATFORM_BIOS_H_
