@@ -1,0 +1,36 @@
+// Values inside records: the byte forms of each field type, day numbers, and the check
+// and conversion of a text into a stored value.
+//
+// Inside a record numbers are stored most significant byte first:
+//  - short form (2 bytes): the 16-bit value with bit 15 inverted;
+//  - long form (4 bytes): the 32-bit value with bit 31 inverted;
+//  - number form (8 bytes): the IEEE 754 double with the sign bit set for zero and
+//    positive values, and all 64 bits inverted for negative ones.
+// A field whose bytes are all zero is blank: it holds no value.
+#ifndef KRONDAL_TABLE_VALUE_CODEC_H_
+#define KRONDAL_TABLE_VALUE_CODEC_H_
+
+#include <cstdint>
+
+void encode_short(uint8_t* bytes, int16_t value);
+int16_t decode_short(const uint8_t* bytes);
+void encode_long(uint8_t* bytes, int32_t value);
+int32_t decode_long(const uint8_t* bytes);
+void encode_number(uint8_t* bytes, double value);
+double decode_number(const uint8_t* bytes);
+
+// 1 when all `size` bytes are zero.
+bool is_blank(const uint8_t* bytes, int size);
+
+// The day number of a date (day 1 = 1 January of year 1, proleptic Gregorian); a year
+// below 100 is taken as 1900 + year, and a day past its month's end counts on.
+int32_t tDayNumber(int16_t month, int16_t day, int16_t year);
+// The exact inverse for day numbers of 1 and more.
+void tCalendarDate(int32_t day_number, int16_t* month, int16_t* day, int32_t* year);
+
+// 1 when `text` is acceptable for a field of `type_string`, else 0.
+int16_t tCheckText(const char* text, const char* type_string);
+// Stores the value of a text that tCheckText accepted for the same field into its bytes.
+void tStoreText(uint8_t* field_bytes, const char* text, uint16_t descriptor);
+
+#endif  // KRONDAL_TABLE_VALUE_CODEC_H_
