@@ -22,16 +22,18 @@ struct Menu;
 
 // Kit error numbers.
 enum KitError : int16_t {
-  kKitBadSize = 1,         // rows or columns outside their range
-  kKitNoMemory = 2,        // no memory for a window or menu
-  kKitBadHandle = 3,       // a null or dead window or menu handle
-  kKitDoesNotFit = 4,      // window and border do not fit the screen at the placement
-  kKitNotShown = 5,        // removing a window that is not on the screen
-  kKitAlreadyShown = 6,    // displaying a window that is already on the screen
-  kKitBadItem = 7,         // a menu item outside its menu window
-  kKitNoItem = 8,          // reading a menu that has no item that can be chosen
-  kKitNoKeyTable = 9,      // creating a menu before a key table was handed over
-  kKitNoWindow = 10,       // an operation on the current window when there is none
+  kKitBadSize = 1,       // rows or columns outside their range
+  kKitNoMemory = 2,      // no memory for a window or menu
+  kKitBadHandle = 3,     // a null or dead window or menu handle
+  kKitDoesNotFit = 4,    // window and border do not fit the screen at the placement
+  kKitNotShown = 5,      // removing a window that is not on the screen
+  kKitAlreadyShown = 6,  // displaying a window that is already on the screen
+  kKitBadItem = 7,       // a menu item outside its menu window
+  kKitNoItem = 8,        // reading a menu that has no item that can be chosen
+  kKitNoKeyTable = 9,    // creating a menu before a key table was handed over
+  kKitNoWindow = 10,     // an operation on the current window when there is none
+  kKitBadPosition = 11,  // a position outside the window, or a display page that is not there
+  kKitBadArgument = 12,  // a null placement, buffer or text where one is needed
 };
 
 extern int16_t kit_errno;
@@ -46,9 +48,9 @@ struct Placement {
 };
 
 // Border type bits.
-constexpr int16_t kBorderStyleMask = 0x1F;   // line style: 16 double line, 0 none
+constexpr int16_t kBorderStyleMask = 0x1F;  // line style: 16 double line, 0 none
 constexpr int16_t kBorderDouble = 16;
-constexpr int16_t kBorderTopTitle = 0x40;    // top title centred in the top line
+constexpr int16_t kBorderTopTitle = 0x40;      // top title centred in the top line
 constexpr int16_t kBorderBottomTitle = 0x200;  // bottom title centred in the bottom line
 
 struct BorderSpec {
@@ -62,8 +64,8 @@ struct BorderSpec {
 };
 
 // Window options.
-constexpr int16_t kOptionHideCursor = 6;   // value 1: cursor hidden while shown and current
-constexpr int16_t kOptionAttribute = 20;   // value: the window's own attribute
+constexpr int16_t kOptionHideCursor = 6;  // value 1: cursor hidden while shown and current
+constexpr int16_t kOptionAttribute = 20;  // value: the window's own attribute
 
 // window_write flags: where the window's cursor goes.
 constexpr int16_t kWriteCursorAtStart = 0;

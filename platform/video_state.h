@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct VideoState {
-  int16_t adapter;  // 0 monochrome (equipment bits 4 and 5 both set), 1 otherwise
-  int16_t mode;     // INT 10h function 0Fh, bit 7 cleared
-  int16_t page;     // active display page
+  int16_t adapter;        // 0 monochrome (equipment bits 4 and 5 both set), 1 otherwise
+  int16_t mode;           // INT 10h function 0Fh, bit 7 cleared
+  int16_t page;           // active display page
   int16_t cursor_hidden;  // 1 when the cursor start value has bit 5 or 6 set
   int16_t cursor_row;
   int16_t cursor_column;

@@ -1,0 +1,99 @@
+#include "platform/scripted_backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/bios.h"
+#include "platform/keyboard_layout.h"
+#include "platform/kit_state.h"
+#include "platform/video_state.h"
+
+namespace {
+
+struct NamedKey {
+  const char* name;
+  Key key;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", {13, 28}},    {"Esc", {27, 1}},  {"Tab", {9, 15}},  {"ShiftTab", {0, 15}},
+    {"Backspace", {8, 14}}, {"Up", {0, 72}},   {"Down", {0, 80}}, {"Left", {0, 75}},
+    {"Right", {0, 77}},     {"Home", {0, 71}}, {"End", {0, 79}},  {"PgUp", {0, 73}},
+    {"PgDn", {0, 81}},      {"Ins", {0, 82}},  {"Del", {0, 83}},  {"F1", {0, 59}},
+    {"F2", {0, 60}},        {"F3", {0, 61}},   {"F4", {0, 62}},   {"F5", {0, 63}},
+    {"F6", {0, 64}},        {"F7", {0, 65}},   {"F8", {0, 66}},   {"F9", {0, 67}},
+    {"F10", {0, 68}},
+};
+
+}  // namespace
+
+std::string Snapshot::text(int row, int column, int length) const {
+  std::string result;
+  if (row < 0 || row >= kScreenRows) return result;
+  const int begin = std::max(column, 0);
+  const int end = std::min(column + length, kScreenColumns);
+  for (int c = begin; c < end; ++c) result.push_back(static_cast<char>(cells[row][c].character));
+  return result;
+}
+
+void ScriptedBackend::push_key(uint8_t character, uint8_t scan_code) {
+  script_.push_back(Key{character, scan_code});
+}
+
+void ScriptedBackend::push_text(const std::string& text) {
+  for (char c : text) {
+    const auto character = static_cast<uint8_t>(c);
+    push_key(character, keyboard_scan_code(character));
+  }
+}
+
+void ScriptedBackend::push_named(const std::string& name) {
+  for (const NamedKey& named : kNamedKeys) {
+    if (name == named.name) {
+      script_.push_back(named.key);
+      return;
+    }
+  }
+  fprintf(stderr, "scripted backend: no key is named \"%s\"\n", name.c_str());
+  std::abort();
+}
+
+Snapshot ScriptedBackend::take_snapshot(const PcMachine& pc) {
+  Snapshot snapshot;
+  const uint8_t page = pc.active_page % kDisplayPages;
+  std::copy(&pc.video[page][0][0], &pc.video[page][0][0] + kScreenRows * kScreenColumns,
+            &snapshot.cells[0][0]);
+  snapshot.cursor_row = pc.cursor[page].row;
+  snapshot.cursor_column = pc.cursor[page].column;
+  snapshot.cursor_visible = (pc.cursor_start & kCursorHiddenMask) == 0;
+  snapshot.beeps = beeps_;
+  snapshots_.push_back(snapshot);
+  return snapshot;
+}
+
+void ScriptedBackend::poll_keys(PcMachine& pc, bool wait) {
+  if (!wait || !pc.keys.empty()) return;
+  take_snapshot(pc);
+  if (next_key_ >= script_.size()) {
+    fprintf(stderr, "scripted backend: the program waits for a key after the last one\n");
+    std::exit(kScriptExhaustedStatus);
+  }
+  pc.keys.push_back(script_[next_key_++]);
+}
+
+void ScriptedBackend::update_ticks(PcMachine& pc) {
+  pc.ticks = (pc.ticks + tick_step_) % kTicksPerDay;
+}
+
+void ScriptedBackend::present(PcMachine& pc) {
+  (void)pc;
+  ++presents_;
+}
+
+void pc_reset(Backend* backend) {
+  kit_reset();
+  pc() = PcMachine{};
+  video_state = VideoState{};
+  pc_attach(backend);
+}

@@ -1,0 +1,25 @@
+// Waiting on the BIOS clock and on the keyboard.
+#include "platform/bios.h"
+#include "platform/kit.h"
+#include "platform/pc.h"
+
+int16_t wait_ticks(int16_t ticks) {
+  pc_present();
+  if (ticks <= 0) return 0;
+  const uint32_t start = bios_tick_count() % kTicksPerDay;
+  uint32_t passed = 0;
+  while (passed < static_cast<uint32_t>(ticks)) {
+    const uint32_t now = bios_tick_count() % kTicksPerDay;
+    // Past midnight the count starts again from 0.
+    passed = now >= start ? now - start : now + kTicksPerDay - start;
+  }
+  return ticks;
+}
+
+int16_t read_key(int16_t* scan_code) {
+  pc_present();
+  uint8_t scan = 0;
+  const uint8_t character = bios_read_key(&scan);
+  if (scan_code != nullptr) *scan_code = scan;
+  return character;
+}
