@@ -23,14 +23,28 @@ double decode_number(const uint8_t* bytes);
 bool is_blank(const uint8_t* bytes, int size);
 
 // The day number of a date (day 1 = 1 January of year 1, proleptic Gregorian); a year
-// below 100 is taken as 1900 + year, and a day past its month's end counts on.
+// below 100 is taken as 1900 + year, and a day past its month's end counts on (so do
+// months past December; months below 1 count as January).
 int32_t tDayNumber(int16_t month, int16_t day, int16_t year);
-// The exact inverse for day numbers of 1 and more.
+// The exact inverse for day numbers of 1 and more. Lower day numbers give dates of the
+// same calendar before year 1 (year 0, then negative years).
 void tCalendarDate(int32_t day_number, int16_t* month, int16_t* day, int32_t* year);
 
-// 1 when `text` is acceptable for a field of `type_string`, else 0.
+// 1 when `text` is acceptable for a field of `type_string` (read as tParseType reads it),
+// else 0. The empty text is acceptable for every type; otherwise:
+//  - A: at most the field's size in characters, any characters;
+//  - D: month (1 or 2 digits, 1 to 12), "/" or "-", day (1 or 2 digits, 1 to 31), "/" or
+//    "-", year (the rest: digits only, empty for 0, leading zeros allowed, of value 0 to 99
+//    or 1900 to 2100); the day is not compared with the month's length;
+//  - N: blanks and at most one sign ("+" or "-"), then digits with at most one point, at
+//    least one digit, at most 255 characters in all;
+//  - $: as N, with any number of "$" among the leading blanks and sign;
+//  - S: as N without a point, of value -32768 to 32767.
 int16_t tCheckText(const char* text, const char* type_string);
-// Stores the value of a text that tCheckText accepted for the same field into its bytes.
+// Stores the value of a text that tCheckText accepted for the same field into its bytes:
+// the empty text as the blank value; A as the text with its trailing blanks turned into
+// zero bytes; D as the day number of month/day/year; S, N and $ as the signed value, N and
+// $ rounded to the nearest double. -32768 in an S field stores the blank value.
 void tStoreText(uint8_t* field_bytes, const char* text, uint16_t descriptor);
 
 #endif  // KRONDAL_TABLE_VALUE_CODEC_H_
