@@ -1,0 +1,89 @@
+// The backend that shows the PC on the real terminal the program runs in, through ncursesw,
+// and feeds it the keys typed there and the time of day.
+//
+// Conventions:
+//  1. probe() comes first, before anything is drawn. It only looks (is there a terminal, what
+//     type, how big, colours, mouse) and fills in the machine's video mode, equipment word,
+//     mouse vector and clock; the terminal is left untouched, so a program that finds the
+//     mode unusable can print its message and end without a trace on the screen.
+//  2. Curses starts on the first present() (or poll_keys()), in the full-screen mode of the
+//     terminal. Only then are the handlers for SIGINT, SIGTERM and SIGHUP installed.
+//  3. A signal ends the program as a report does: the terminal is given back, nothing else
+//     is closed or written, and the exit status is 128 + the signal number. It is noticed
+//     while waiting for a key, while the clock is read (busy waits), and at each present().
+//  4. release() gives the terminal back as it was found: modes, cursor, the normal screen.
+//     It may be called any number of times; a present() after it takes the screen again.
+//  5. The cells of the active page are drawn as glyphs of the PC character set (in a UTF-8
+//     locale; other locales get plain ASCII stand-ins). A terminal smaller than 80x25 shows
+//     the upper-left part that fits; nothing fails.
+#ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
+#define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+// Video modes that probe() reports.
+constexpr uint8_t kModeColourText = 3;      // a colour terminal of at least 80x25
+constexpr uint8_t kModeMonochromeText = 7;  // a terminal without colours, at least 80x25
+constexpr uint8_t kModeNarrowText = 1;      // a terminal smaller than 80x25 (a 40-column mode)
+constexpr uint8_t kModeNoTerminal = 4;      // standard input or output is not a terminal, the
+                                            // terminal type is unknown, or it cannot place
+                                            // the cursor (a graphics mode: no text screen)
+
+// The pretend mouse driver that probe() installs when the terminal can report a mouse: its
+// INT 33h entry point and the first byte there (a short jump, anything but an IRET).
+constexpr uint16_t kMouseDriverSegment = 0xC800;
+constexpr uint16_t kMouseDriverOffset = 0x0100;
+constexpr uint8_t kMouseDriverEntryByte = 0xEB;
+
+struct screen;  // the curses terminal (SCREEN)
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend() = default;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+  ~TerminalBackend() override;
+
+  // Fills in pc.video_mode and pc.columns (one of the kMode constants above), the video bits
+  // of pc.equipment (monochrome for mode 7, 80-column colour otherwise), the mouse vector
+  // (kMouseDriver... when the terminal type has a mouse key or the console mouse daemon's
+  // socket /dev/gpmctl exists, offset 0 otherwise) and pc.ticks. Writes nothing anywhere.
+  void probe(PcMachine& pc);
+
+  // Moves the keys typed so far into pc.keys as BIOS (character, scan code) pairs. With
+  // wait, blocks until there is at least one; a resize is redrawn meanwhile. Ends the
+  // program (status 128 + the signal) on a pending signal, and on a terminal that hung up.
+  void poll_keys(PcMachine& pc, bool wait) override;
+  // pc.ticks from the local time of day; ends the program on a pending signal.
+  void update_ticks(PcMachine& pc) override;
+  // Draws the active page and places the cursor in its shape; curses sends only the cells
+  // that changed since the last present().
+  void present(PcMachine& pc) override;
+  // The terminal bell.
+  void beep() override;
+  // Leaves the full-screen mode and puts the terminal's modes and the previous signal
+  // handlers back. Idempotent.
+  void release() override;
+
+ private:
+  enum class State { kIdle, kActive, kReleased, kFailed };
+
+  // Starts curses (or takes the screen back after release); false when it cannot.
+  bool start();
+  void draw(const PcMachine& pc);
+  void place_cursor(const PcMachine& pc);
+  // Reads what curses has; pushes keys onto pc.keys. Returns once nothing more is there.
+  void drain_input(PcMachine& pc);
+  // Ends the program when a signal is pending (after giving the terminal back).
+  void end_on_signal();
+  [[noreturn]] void end_program(int status);
+
+  State state_ = State::kIdle;
+  struct screen* screen_ = nullptr;
+  int colour_depth_ = 0;  // 0 no colours, 8 or 16
+  bool utf8_ = false;
+};
+
+#endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_

@@ -1,0 +1,25 @@
+// What the terminal type and the window say about the terminal, read without a byte sent to
+// it: its terminfo entry (loaded into a private terminal record that is freed again) and the
+// window size from the TIOCGWINSZ ioctl.
+#ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_FACTS_H_
+#define KRONDAL_PLATFORM_TERMINAL_TERMINAL_FACTS_H_
+
+struct TerminalFacts {
+  bool input_is_terminal = false;
+  bool output_is_terminal = false;
+  bool type_known = false;   // TERM is set and names a terminfo entry of a screen
+  bool addressable = false;  // the entry can place the cursor anywhere
+  int colours = 0;           // the entry's colour count (0 when it has none)
+  bool mouse_key = false;    // the entry has a mouse key (kmous): it reports the mouse
+  int height = 0;            // window size in rows and columns; from the entry when
+                             // the ioctl gives none
+  int width = 0;
+};
+
+// Looks at standard input and output and at the terminal type in TERM.
+TerminalFacts read_terminal_facts();
+
+// True when the console mouse daemon's socket exists.
+bool console_mouse_daemon_running();
+
+#endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_FACTS_H_
