@@ -113,9 +113,13 @@ enum MenuAction : int16_t {
   kMenuTableEnd = 1267,
 };
 
-constexpr int16_t kMenuItemChooses = 25;   // how: put the bar on the item and end
-constexpr int16_t kMenuReadOptions = 19;   // remove and destroy at the end, beep unbound
-constexpr int16_t kMenuReadAborted = 110;  // menu_read result after Esc
+constexpr int16_t kMenuItemChooses = 25;  // how: put the bar on the item and end
+// menu_read option bits, and the options the program reads every menu with.
+constexpr int16_t kMenuReadBeep = 0x01;     // a key without a binding beeps
+constexpr int16_t kMenuReadRemove = 0x02;   // the menu leaves the screen at the end
+constexpr int16_t kMenuReadDestroy = 0x10;  // the menu is destroyed at the end
+constexpr int16_t kMenuReadOptions = 19;    // all three
+constexpr int16_t kMenuReadAborted = 110;   // menu_read result after Esc
 
 // Hands the key bindings to the kit; menus created afterwards use them. The table must
 // stay alive while those menus are read.

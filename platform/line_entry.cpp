@@ -1,10 +1,78 @@
-// Line entry in the current window.
+// Line entry in the current window: typed characters are echoed at the window's cursor
+// in the window's attribute, over whatever the window shows there.
+#include "platform/hardware_cursor.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
+#include "platform/window_stack.h"
+
+namespace {
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kBackspace = 8;
+
+int32_t cursor_cell(const Window* window) {
+  return window->cursor_row * window->columns + window->cursor_column;
+}
+
+void set_cursor_cell(Window* window, int32_t cell) {
+  window->cursor_row = static_cast<int16_t>(cell / window->columns);
+  window->cursor_column = static_cast<int16_t>(cell % window->columns);
+}
+
+void echo(Window* window, uint8_t character) {
+  window->cell(window->cursor_row, window->cursor_column) = Cell{character, window->attribute};
+  window_stack_show_cell(window, window->cursor_row, window->cursor_column);
+}
+
+}  // namespace
 
 int16_t window_read_string(char* buffer, int16_t maximum, int16_t* last_key) {
-  (void)buffer;
-  (void)maximum;
-  (void)last_key;
-  return 0;
+  Window* window = kit().current;
+  if (window == nullptr) {
+    kit_errno = kKitNoWindow;
+    return 0;
+  }
+  if (buffer == nullptr) {
+    kit_errno = kKitBadArgument;
+    return 0;
+  }
+  if (maximum < 1) {
+    kit_errno = kKitBadSize;
+    return 0;
+  }
+  const int32_t last_cell = window->rows * window->columns - 1;
+  int16_t length = 0;
+  buffer[0] = '\0';
+  hardware_cursor_follow(window);
+  for (;;) {
+    int16_t scan_code = 0;
+    const auto character = static_cast<uint8_t>(read_key(&scan_code));
+    if (character == kEnter || character == kLineFeed) {
+      if (last_key != nullptr) *last_key = character;
+      return character;
+    }
+    if (character == 0) {
+      if (last_key != nullptr) *last_key = scan_code;
+      return 0;
+    }
+    if (character == kBackspace) {
+      if (length == 0) {
+        pc_beep();
+        continue;
+      }
+      buffer[--length] = '\0';
+      set_cursor_cell(window, cursor_cell(window) - 1);
+      echo(window, ' ');
+    } else if (length >= maximum - 1 || cursor_cell(window) >= last_cell) {
+      pc_beep();
+      continue;
+    } else {
+      buffer[length++] = static_cast<char>(character);
+      buffer[length] = '\0';
+      echo(window, character);
+      set_cursor_cell(window, cursor_cell(window) + 1);
+    }
+    hardware_cursor_follow(window);
+  }
 }
