@@ -8,16 +8,19 @@
 #include <cstdint>
 
 // Type codes: the five this engine creates, and three it only reads.
-constexpr uint8_t kTypeText = 1;      // A: n bytes, 1 to 255
-constexpr uint8_t kTypeDate = 2;      // D: 4 bytes, a day number in the long form
-constexpr uint8_t kTypeShort = 3;     // S: 2 bytes, the short form
-constexpr uint8_t kTypeLong = 4;      // 4 bytes, the long form (read only)
-constexpr uint8_t kTypeMoney = 5;     // $: 8 bytes, the number form
-constexpr uint8_t kTypeNumber = 6;    // N: 8 bytes, the number form
-constexpr uint8_t kTypeLogical = 9;   // 1 byte, 2 = true (read only)
+constexpr uint8_t kTypeText = 1;       // A: n bytes, 1 to 255
+constexpr uint8_t kTypeDate = 2;       // D: 4 bytes, a day number in the long form
+constexpr uint8_t kTypeShort = 3;      // S: 2 bytes, the short form
+constexpr uint8_t kTypeLong = 4;       // 4 bytes, the long form (read only)
+constexpr uint8_t kTypeMoney = 5;      // $: 8 bytes, the number form
+constexpr uint8_t kTypeNumber = 6;     // N: 8 bytes, the number form
+constexpr uint8_t kTypeLogical = 9;    // 1 byte, 2 = true (read only)
 constexpr uint8_t kTypeUnsigned = 10;  // 2 bytes, the short form shown unsigned (read only)
 
 constexpr uint16_t kMaxTextSize = 255;
+
+// A type string with its zero byte: "A255" at the longest.
+constexpr int kTypeStringBytes = 5;
 
 constexpr uint16_t descriptor_word(uint8_t type_code, uint8_t size) {
   return static_cast<uint16_t>(type_code | (size << 8));
@@ -36,7 +39,7 @@ constexpr uint16_t kDescriptorNumber = descriptor_word(kTypeNumber, 8);  // 0x08
 int16_t tParseType(const char* type_string, uint16_t* descriptor);
 
 // Writes the type string of a descriptor word ("A20", "D", "N", "S", "$") into buffer
-// (at least 5 bytes) and returns 1; returns 0 for a word that is none of the five types.
+// (kTypeStringBytes) and returns 1; returns 0 for a word that is none of the five types.
 int16_t tTypeString(uint16_t descriptor, char* buffer);
 
 #endif  // KRONDAL_TABLE_FIELD_TYPES_H_

@@ -1,0 +1,125 @@
+// The fields of the current record, by number, and questions about the fields.
+#include <cstring>
+
+#include "table/blocks.h"
+#include "table/field_types.h"
+#include "table/handle.h"
+#include "table/header.h"
+#include "table/table.h"
+#include "table/value_codec.h"
+#include "table/value_format.h"
+
+namespace {
+
+constexpr int kShortBytes = 2;
+constexpr int kNumberBytes = 8;
+
+bool valid_field(const TableHandle* t, int16_t field) {
+  return field >= 1 && field <= field_count(t);
+}
+
+uint16_t descriptor_of(const TableHandle* t, int16_t field) {
+  return get_u16(t->header + descriptor_offset(field - 1));
+}
+
+// Without a current record there are no field bytes: no block is held.
+bool has_record(const TableHandle* t) { return t->record_number != 0 && t->block != nullptr; }
+
+// The field's bytes in the current record: the sizes of the fields before it added up.
+uint8_t* field_bytes(TableHandle* t, int16_t field) {
+  int offset = 0;
+  for (int i = 0; i < field - 1; ++i) {
+    offset += descriptor_size(get_u16(t->header + descriptor_offset(i)));
+  }
+  return record_address(t) + offset;
+}
+
+bool is_number(uint16_t descriptor) {
+  return descriptor == kDescriptorNumber || descriptor == kDescriptorMoney;
+}
+
+}  // namespace
+
+int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
+  if (!valid_field(table, field) || !has_record(table)) return 0;
+  const uint16_t descriptor = descriptor_of(table, field);
+  const uint8_t* bytes = field_bytes(table, field);
+  if (descriptor_type(descriptor) == kTypeText) {
+    tFormatValue(buffer, bytes, descriptor);
+    return 1;
+  }
+  // Other types are decoded from a copy large enough for any decoder, so that a field of
+  // an unexpected size at the very end of the block cannot be read past.
+  uint8_t copy[kMaxTextSize] = {};
+  std::memcpy(copy, bytes, descriptor_size(descriptor));
+  tFormatValue(buffer, copy, descriptor);
+  return 1;
+}
+
+int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
+  char type[kTypeStringBytes];
+  if (!valid_field(table, field) || tFieldType(table, field, type) == nullptr) return 0;
+  if (text == nullptr || !has_record(table) || tCheckText(text, type) == 0) return 0;
+  tStoreText(field_bytes(table, field), text, descriptor_of(table, field));
+  table->change_flags |= kBlockChanged;
+  return 1;
+}
+
+int16_t tGetShort(TableHandle* table, int16_t field, int16_t* value) {
+  if (!valid_field(table, field) || descriptor_of(table, field) != kDescriptorShort) return 0;
+  if (!has_record(table)) return 0;
+  const uint8_t* bytes = field_bytes(table, field);
+  if (is_blank(bytes, kShortBytes)) return -1;
+  *value = decode_short(bytes);
+  return 1;
+}
+
+int16_t tPutShort(TableHandle* table, int16_t field, int16_t value) {
+  if (!valid_field(table, field) || descriptor_of(table, field) != kDescriptorShort) return 0;
+  if (!has_record(table)) return 0;
+  encode_short(field_bytes(table, field), value);
+  table->change_flags |= kBlockChanged;
+  return 1;
+}
+
+int16_t tGetNum(TableHandle* table, int16_t field, double* value) {
+  if (!valid_field(table, field) || !is_number(descriptor_of(table, field))) return 0;
+  if (!has_record(table)) return 0;
+  const uint8_t* bytes = field_bytes(table, field);
+  if (is_blank(bytes, kNumberBytes)) return -1;
+  *value = decode_number(bytes);
+  return 1;
+}
+
+int16_t tPutNum(TableHandle* table, int16_t field, double value) {
+  if (!valid_field(table, field) || !is_number(descriptor_of(table, field))) return 0;
+  if (!has_record(table)) return 0;
+  encode_number(field_bytes(table, field), value);
+  table->change_flags |= kBlockChanged;
+  return 1;
+}
+
+int16_t tFieldCount(TableHandle* table) { return static_cast<int16_t>(field_count(table)); }
+
+char* tFieldType(TableHandle* table, int16_t field, char* buffer) {
+  if (!valid_field(table, field)) return nullptr;
+  return tTypeString(descriptor_of(table, field), buffer) != 0 ? buffer : nullptr;
+}
+
+char* tFieldName(TableHandle* table, int16_t field, char* buffer) {
+  if (!valid_field(table, field)) return nullptr;
+  std::strcpy(buffer,
+              reinterpret_cast<const char*>(table->header + name_reference(table->header, field)));
+  return buffer;
+}
+
+int16_t tFieldNumber(TableHandle* table, const char* name) {
+  if (name == nullptr) return -1;
+  const int count = field_count(table);
+  for (int16_t field = 1; field <= count; ++field) {
+    const auto* stored =
+        reinterpret_cast<const char*>(table->header + name_reference(table->header, field));
+    if (std::strcmp(stored, name) == 0) return field;
+  }
+  return -1;
+}

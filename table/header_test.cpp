@@ -1,0 +1,181 @@
+#include "table/header.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "table/errors.h"
+#include "table/file_format.h"
+#include "table/table.h"
+#include "table/table_name.h"
+#include "table/testing/table_fixture.h"
+
+namespace {
+
+// ---- Building: the settings table byte for byte ----
+
+TEST(HeaderLayout, SettingsTableAfterCreate) {
+  ScratchDir dir;
+  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tClose(t), 0);
+
+  const std::vector<uint8_t> b = file_bytes(dir.file("tirveksu"));
+  ASSERT_EQ(b.size(), 521u);
+  EXPECT_EQ(word_at(b, kHdrRecordSize), 1270);
+  EXPECT_EQ(word_at(b, kHdrHeaderSize), 521);
+  EXPECT_EQ(b[kHdrFileType], 2);
+  EXPECT_EQ(b[kHdrBlockUnits], 2);
+  EXPECT_EQ(word_at(b, kHdrFieldCount), 18);
+  EXPECT_EQ(b[kHdrFlagA], 1);
+  EXPECT_EQ(b[kHdrFlagB], 1);
+  EXPECT_EQ(b[kHdrVersion], 1);
+  EXPECT_EQ(b[kHdrChangeCounterA], b[kHdrChangeCounterB]);
+  EXPECT_LE(b[kHdrChangeCounterA], 254);
+  for (int offset = kHdrRecordCount; offset < kHdrFileNumber; ++offset) EXPECT_EQ(b[offset], 0);
+  EXPECT_EQ(word_at(b, kHdrLastAddedBlock), 0);
+
+  const uint8_t kDescriptors[] = {0x01, 0x14, 0x01, 0x1E, 0x03, 0x02, 0x03, 0x02, 0x03,
+                                  0x02, 0x01, 0xC8, 0x01, 0xC8, 0x01, 0xC8, 0x01, 0xC8,
+                                  0x01, 0xC8, 0x01, 0xC8, 0x03, 0x02, 0x03, 0x02, 0x03,
+                                  0x02, 0x03, 0x02, 0x03, 0x02, 0x03, 0x02, 0x03, 0x02};
+  EXPECT_EQ(std::vector<uint8_t>(b.begin() + 0x58, b.begin() + 0x7C),
+            std::vector<uint8_t>(std::begin(kDescriptors), std::end(kDescriptors)));
+
+  // The table name area 0xC8 to 0x116: the name in capitals, then zeros.
+  std::string stored(reinterpret_cast<const char*>(&b[0xC8]));
+  std::string expected = dir.table("TIRVEKSU");
+  for (char& c : expected) c = to_capital(c);
+  EXPECT_EQ(stored, expected);
+  for (size_t i = 0xC8 + stored.size(); i <= 0x116; ++i) EXPECT_EQ(b[i], 0) << i;
+
+  // The field names 0x117 to 0x208, each ended by a zero byte.
+  std::string names;
+  for (const char* n : kSettingsNames) names += std::string(n) + '\0';
+  EXPECT_EQ(std::string(b.begin() + 0x117, b.end()), names);
+}
+
+TEST(HeaderLayout, SettingsTableAfterOneAppend) {
+  ScratchDir dir;
+  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tAppend(t), 1);
+  ASSERT_EQ(tClose(t), 0);
+
+  const std::vector<uint8_t> b = file_bytes(dir.file("tirveksu"));
+  ASSERT_EQ(b.size(), 2569u);
+  EXPECT_EQ(long_at(b, kHdrRecordCount), 1);
+  for (int offset :
+       {kHdrBlocksInUse, kHdrBlockCount, kHdrFirstBlock, kHdrLastBlock, kHdrLastAddedBlock}) {
+    EXPECT_EQ(word_at(b, offset), 1) << offset;
+  }
+  // Block 1 at 521: next 0, previous 0, last record offset 0, and nothing but zeros.
+  for (size_t i = 521; i < b.size(); ++i) ASSERT_EQ(b[i], 0) << i;
+}
+
+TEST(HeaderLayout, FieldNamesGetACapitalFirstLetterOnly) {
+  ScratchDir dir;
+  const char* names[] = {"mouse", "éclair", "1st", "mIxEd"};
+  const char* types[] = {"S", "S", "S", "S"};
+  TableHandle* t = tCreate(dir.table("caps").c_str(), 4, names, types, 0);
+  ASSERT_NE(t, nullptr);
+  char buffer[26];
+  EXPECT_STREQ(tFieldName(t, 1, buffer), "Mouse");
+  EXPECT_STREQ(tFieldName(t, 2, buffer), "éclair");
+  EXPECT_STREQ(tFieldName(t, 3, buffer), "1st");
+  EXPECT_STREQ(tFieldName(t, 4, buffer), "MIxEd");
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// ---- Sizes and block units ----
+
+TEST(HeaderLayout, SizesFollowTheFields) {
+  struct SizeCase {
+    std::vector<const char*> types;
+    int record_size;
+    int units;
+  };
+  const SizeCase kCases[] = {
+      {{"A1"}, 1, 1},
+      {{"A255", "A255", "A255", "A253"}, 1018, 1},
+      {{"A255", "A255", "A255", "A254"}, 1019, 2},
+      {{"A255", "A255", "A255", "A255", "A255", "A255", "A255", "A255", "A2"}, 2042, 2},
+      {{"A255", "A255", "A255", "A255", "A255", "A255", "A255", "A255", "A3"}, 2043, 3},
+      {{"D", "S", "N", "$"}, 22, 1},
+  };
+  for (const SizeCase& c : kCases) {
+    ScratchDir dir;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < c.types.size(); ++i) names.push_back("F" + std::to_string(i));
+    std::vector<const char*> name_ptrs;
+    for (const auto& n : names) name_ptrs.push_back(n.c_str());
+    TableHandle* t = tCreate(dir.table("s").c_str(), static_cast<int16_t>(c.types.size()),
+                             name_ptrs.data(), c.types.data(), 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(tClose(t), 0);
+    const std::vector<uint8_t> b = file_bytes(dir.file("s"));
+    size_t name_bytes = 0;
+    for (const auto& n : names) name_bytes += n.size() + 1;
+    EXPECT_EQ(b.size(), 171 + 6 * c.types.size() + name_bytes);
+    EXPECT_EQ(word_at(b, kHdrHeaderSize), b.size());
+    EXPECT_EQ(word_at(b, kHdrRecordSize), c.record_size);
+    EXPECT_EQ(b[kHdrBlockUnits], c.units) << c.record_size;
+  }
+}
+
+TEST(HeaderLayout, SmallestTable) {
+  ScratchDir dir;
+  const char* names[] = {"x"};
+  const char* types[] = {"A1"};
+  TableHandle* t = tCreate(dir.table("t").c_str(), 1, names, types, 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tClose(t), 0);
+  const std::vector<uint8_t> b = file_bytes(dir.file("t"));
+  EXPECT_EQ(b.size(), 179u);
+  EXPECT_EQ(word_at(b, kHdrRecordSize), 1);
+  EXPECT_EQ(b[kHdrBlockUnits], 1);
+}
+
+TEST(HeaderLayout, RecordSizeLimit) {
+  ScratchDir dir;
+  // 124 fields of 255 bytes and one of 118: 31,738 bytes, the largest record.
+  std::vector<std::string> names;
+  std::vector<const char*> name_ptrs, types;
+  for (int i = 0; i < 125; ++i) names.push_back("F" + std::to_string(i));
+  for (const auto& n : names) name_ptrs.push_back(n.c_str());
+  types.assign(124, "A255");
+  types.push_back("A118");
+  TableHandle* t = tCreate(dir.table("big").c_str(), 125, name_ptrs.data(), types.data(), 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tAppend(t), 1);
+  ASSERT_EQ(tAppend(t), 2);  // a block each
+  ASSERT_EQ(tClose(t), 0);
+  const std::vector<uint8_t> b = file_bytes(dir.file("big"));
+  EXPECT_EQ(b[kHdrBlockUnits], 31);
+  EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 2u * 31744u);
+
+  types.back() = "A119";
+  EXPECT_EQ(tCreate(dir.table("big2").c_str(), 125, name_ptrs.data(), types.data(), 0), nullptr);
+  EXPECT_EQ(tErrno, kErrRecordTooLarge);
+  EXPECT_FALSE(file_exists(dir.file("big2")));
+}
+
+TEST(ChangeCounter, FollowsTheTimeOfDay) {
+  struct CounterCase {
+    int minutes, seconds, hundredths;
+    int value;
+  };
+  constexpr CounterCase kCases[] = {
+      {0, 30, 50, 0},   {30, 0, 50, 0}, {30, 30, 0, 0},  {1, 1, 1, 1},
+      {1, 1, 254, 254}, {1, 1, 255, 0}, {10, 20, 50, 0},  // 10,000 mod 10,000
+      {59, 59, 99, 29},                                   // 4,619 mod 255
+  };
+  for (const CounterCase& c : kCases) {
+    EXPECT_EQ(change_counter(c.minutes, c.seconds, c.hundredths), c.value)
+        << c.minutes << ":" << c.seconds << "." << c.hundredths;
+  }
+}
+
+}  // namespace

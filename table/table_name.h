@@ -1,0 +1,35 @@
+// The rules for table names and field names, and the file name of a table.
+#ifndef KRONDAL_TABLE_TABLE_NAME_H_
+#define KRONDAL_TABLE_TABLE_NAME_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// A table name is an optional drive (a first character and ":"), an optional directory
+// (everything up to and including the last "\" or "/", at most 65 characters) and a base
+// name of 1 to 8 characters without ".".
+constexpr int kMaxBaseNameLength = 8;
+constexpr int kMaxDirectoryLength = 65;
+constexpr int kBaseNameBytes = kMaxBaseNameLength + 1;
+
+// Checks `name`; on success stores the base name in capitals, terminated, into
+// `base_capitals` (kBaseNameBytes) and returns kErrNone, else kErrTableName.
+int16_t check_table_name(const char* name, char* base_capitals);
+
+// 1 to 25 characters, no white space (blank, tab, line feed, carriage return, form feed)
+// first or last, and no "->" anywhere.
+bool valid_field_name(const char* name);
+
+// The longest file name (with its zero byte) that the engine builds.
+constexpr size_t kMaxFileNameBytes = 4096;
+
+// Writes `name` followed by ".db" into `file_name` (kMaxFileNameBytes); false when it
+// does not fit.
+bool table_file_name(const char* name, char* file_name);
+
+// a to z turned into A to Z, every other character kept.
+inline char to_capital(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+#endif  // KRONDAL_TABLE_TABLE_NAME_H_

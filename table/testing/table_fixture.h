@@ -1,0 +1,65 @@
+// Helpers for the engine's tests: a scratch directory, raw file bytes, the settings table's
+// field lists, and a file and memory layer that fails on request.
+#ifndef KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
+#define KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "table/file_io.h"
+
+// A fresh directory for one test, removed with everything in it afterwards.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  // The table name of `base` inside the directory, and its file.
+  std::string table(const std::string& base) const { return path_ + "/" + base; }
+  std::string file(const std::string& base) const { return table(base) + ".db"; }
+
+ private:
+  std::string path_;
+};
+
+std::vector<uint8_t> file_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool file_exists(const std::string& path);
+
+// Little-endian words in a byte vector, as the header and block headers hold them.
+uint16_t word_at(const std::vector<uint8_t>& bytes, size_t offset);
+void set_word(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
+int32_t long_at(const std::vector<uint8_t>& bytes, size_t offset);
+void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
+
+// The settings table's 18 field names and type strings.
+extern const char* const kSettingsNames[18];
+extern const char* const kSettingsTypes[18];
+
+// Makes one call of the chosen operation fail, counting calls from the moment it is put
+// in use; every other call goes to the real file system. `sticky` makes every later call
+// of the operation fail as well. A short read or write moves half the bytes.
+class FaultyIo {
+ public:
+  enum Op { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kRemove, kAllocate, kOpCount };
+
+  FaultyIo();
+  ~FaultyIo();
+  FaultyIo(const FaultyIo&) = delete;
+  FaultyIo& operator=(const FaultyIo&) = delete;
+
+  // The `nth` call (from 1) of `op` from now on fails.
+  void fail(Op op, int nth, bool sticky = false);
+  // Calls of `op` so far.
+  int calls(Op op) const;
+  // Files opened or created and not yet closed.
+  int open_files() const;
+
+ private:
+  const FileIo* previous_;
+};
+
+#endif  // KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
