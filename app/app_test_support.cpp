@@ -1,0 +1,136 @@
+#include "app/app_test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/krondal.h"
+#include "app/settings_layout.h"
+#include "platform/pc.h"
+#include "table/table.h"
+
+void RecordingBackend::update_ticks(PcMachine& pc) {
+  if (!first_tick_screen) {
+    first_tick_screen = take_snapshot(pc);
+    ticks_at_first_tick = pc.ticks;
+  }
+  ScriptedBackend::update_ticks(pc);
+}
+
+void RecordingBackend::poll_keys(PcMachine& pc, bool wait) {
+  if (wait && !ticks_at_first_key) ticks_at_first_key = pc.ticks;
+  ScriptedBackend::poll_keys(pc, wait);
+}
+
+void AppTest::SetUp() {
+  char pattern[] = "/tmp/krondal_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  dir_ = pattern;
+  program_ = dir_ + "/krondal";
+  old_cwd_ = std::filesystem::current_path().string();
+  restart();
+}
+
+void AppTest::restart() {
+  backend_ = std::make_unique<RecordingBackend>();
+  pc_reset(backend_.get());
+}
+
+void AppTest::TearDown() {
+  std::filesystem::current_path(old_cwd_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+int AppTest::run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {program_};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return krondal_main(static_cast<int>(words.size()), argv.data());
+}
+
+int AppTest::run_without_directory() {
+  std::filesystem::current_path(dir_);
+  std::string word = "krondal";
+  char* argv[] = {word.data(), nullptr};
+  const int status = krondal_main(1, argv);
+  std::filesystem::current_path(old_cwd_);
+  return status;
+}
+
+int AppTest::index_of_screen_with(int row, int column, const std::string& text, int from) const {
+  const auto& all = backend_->snapshots();
+  for (int i = from; i < static_cast<int>(all.size()); ++i) {
+    if (all[i].text(row, column, static_cast<int>(text.size())) == text) return i;
+  }
+  return -1;
+}
+
+const Snapshot& AppTest::first_screen_with(int row, int column, const std::string& text) {
+  const int index = index_of_screen_with(row, column, text);
+  if (index < 0) {
+    ADD_FAILURE() << "no screen shows \"" << text << "\" at row " << row << ", column " << column;
+    return blank_;
+  }
+  return backend_->snapshots()[index];
+}
+
+void AppTest::make_settings_table(const SettingsValues& values) {
+  TableHandle* table = tCreate(table_name().c_str(), kSettingsFieldCount, kSettingsFieldNames,
+                               kSettingsFieldTypes, 0);
+  ASSERT_NE(table, nullptr) << tErrno;
+  ASSERT_EQ(tAppend(table), 1);
+  tPutField(table, kFieldProgramType, "Single User");
+  tPutField(table, kFieldUserName, "Bob");
+  tPutShort(table, kFieldHelpSystem, values.help);
+  tPutShort(table, kFieldErrorChecking, values.error_checking);
+  tPutShort(table, kFieldMemoryLoading, values.memory_loading);
+  tPutShort(table, kFieldAdapter, values.adapter);
+  tPutShort(table, kFieldMouse, values.mouse);
+  tPutShort(table, kFieldMouseVerpix, values.verpix);
+  tPutShort(table, kFieldMouseHorpix, values.horpix);
+  tPutShort(table, kFieldMouseWverpix, values.wverpix);
+  tPutShort(table, kFieldMouseWhorpix, values.whorpix);
+  tPutShort(table, kFieldRamdisk, values.ramdisk);
+  tPutField(table, kFieldRamdiskPath, values.ramdisk_path.c_str());
+  for (int i = 0; i < 5; ++i) {
+    tPutField(table, static_cast<int16_t>(kFieldPathTirvekmn + i), values.paths[i].c_str());
+  }
+  ASSERT_EQ(tClose(table), 0);
+}
+
+SettingsRecord AppTest::read_record() {
+  SettingsRecord record;
+  TableHandle* table = tOpen(table_name().c_str());
+  EXPECT_NE(table, nullptr) << "tErrno " << tErrno;
+  if (table == nullptr) return record;
+  EXPECT_EQ(tRecCount(table), 1);
+  for (int16_t field = 1; field <= kSettingsFieldCount; ++field) {
+    if (kSettingsFieldTypes[field - 1][0] == 'A') {
+      char buffer[256] = {};
+      tGetField(table, field, buffer);
+      record.text[field] = buffer;
+    } else {
+      int16_t value = -32768;
+      tGetShort(table, field, &value);
+      record.number[field] = value;
+    }
+  }
+  tClose(table);
+  return record;
+}
+
+::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,
+                                         uint8_t attribute) {
+  for (int i = column; i < column + length; ++i) {
+    if (screen.attribute(row, i) != attribute) {
+      return ::testing::AssertionFailure() << "cell (" << row << ", " << i << ") has attribute "
+                                           << static_cast<int>(screen.attribute(row, i)) << ", not "
+                                           << static_cast<int>(attribute);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}

@@ -1,0 +1,105 @@
+// Runs KRONDAL in-process over the scripted backend, in a temporary directory of its own,
+// and reads back the screens it showed and the settings record it left.
+#ifndef KRONDAL_APP_APP_TEST_SUPPORT_H_
+#define KRONDAL_APP_APP_TEST_SUPPORT_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/scripted_backend.h"
+
+// The settings record as read back through the engine: texts for the A fields and
+// numbers for the S fields (by field number; -32768 for a field without a value).
+struct SettingsRecord {
+  std::string text[19];
+  int16_t number[19] = {};
+};
+
+// The values a test puts into a settings table before a run.
+struct SettingsValues {
+  int16_t help = 1, error_checking = 1, memory_loading = 0, adapter = 0, mouse = 0;
+  int16_t verpix = 1, horpix = 1, wverpix = 1, whorpix = 1;
+  int16_t ramdisk = 0;
+  std::string ramdisk_path = "D:\\";
+  std::string paths[5] = {"C:\\WP\\", "C:\\WP\\", "C:\\WP\\", "C:\\WP\\", "C:\\WP\\"};
+};
+
+// A scripted backend that also catches the screen at the first clock reading (the title
+// screen's wait) and the clock when the first key is asked for.
+class RecordingBackend : public ScriptedBackend {
+ public:
+  void update_ticks(PcMachine& pc) override;
+  void poll_keys(PcMachine& pc, bool wait) override;
+
+  std::optional<Snapshot> first_tick_screen;
+  std::optional<uint32_t> ticks_at_first_tick;
+  std::optional<uint32_t> ticks_at_first_key;
+};
+
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A fresh machine (colour, mode 3, no mouse driver) and a fresh script, for the next run.
+  void restart();
+  RecordingBackend& backend() { return *backend_; }
+
+  // Runs krondal_main with argv[0] = "<dir>/krondal" and the given arguments.
+  int run(const std::vector<std::string>& arguments = {});
+  // Runs it from inside the directory with argv[0] = "krondal" (started through PATH).
+  int run_without_directory();
+
+  // Keys for the program, in order.
+  void type(const std::string& text) { backend_->push_text(text); }
+  void press(const std::string& name) { backend_->push_named(name); }
+  void press_key(uint8_t character, uint8_t scan_code) { backend_->push_key(character, scan_code); }
+  // The name entry of a first run: "Bob" and Enter.
+  void enter_name() {
+    type("Bob");
+    press("Enter");
+  }
+  // Any key at the summary, then Enter on YES.
+  void accept() {
+    press("Enter");
+    press("Enter");
+  }
+  // Any key at the summary, then NO: the "Change Settings" menu comes next.
+  void decline() {
+    press("Enter");
+    type("n");
+  }
+
+  // The first screen, in the order shown, with `text` at (row, column); fails the test
+  // and gives a blank screen when there is none.
+  const Snapshot& first_screen_with(int row, int column, const std::string& text);
+  // The index of that screen among all snapshots, or -1.
+  int index_of_screen_with(int row, int column, const std::string& text, int from = 0) const;
+  const std::vector<Snapshot>& screens() const { return backend_->snapshots(); }
+
+  // A settings table with one record of `values` (and name "Bob") in the directory.
+  void make_settings_table(const SettingsValues& values);
+  // The record of the settings table in the directory, read through the engine.
+  SettingsRecord read_record();
+  std::string table_name() const { return dir_ + "/tirveksu"; }
+  std::string db_file() const { return dir_ + "/tirveksu.db"; }
+
+  std::unique_ptr<RecordingBackend> backend_;
+  std::string dir_;
+  std::string program_;
+  std::string old_cwd_;
+
+ private:
+  Snapshot blank_{};
+};
+
+// Every cell from (row, column) for `length` cells has attribute `attribute`.
+::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,
+                                         uint8_t attribute);
+
+#endif  // KRONDAL_APP_APP_TEST_SUPPORT_H_

@@ -1,0 +1,20 @@
+// KRONDAL, the setup program of TIRVEK: the whole program behind one entry point.
+//
+// krondal_main runs the start-up checks, the title screen, opens (or creates and fills)
+// the settings table tirveksu beside the program, and alternates between the settings
+// summary and the "Change Settings" menu until the user accepts the settings.
+//
+// Results:
+//  - 0 after the user accepted the settings: the table is closed, the video state is put
+//    back and the terminal released.
+//  - 13 after the "Display Error" line on standard output, when the display is not in
+//    text mode 2, 3 or 7; nothing on the screen has been changed then.
+//  - A failing window or menu operation, or a settings table that can be neither opened
+//    nor created, ends the process from inside with its report on standard error (see
+//    app/error_exit.h); krondal_main does not return then.
+#ifndef KRONDAL_APP_KRONDAL_H_
+#define KRONDAL_APP_KRONDAL_H_
+
+int krondal_main(int argc, char** argv);
+
+#endif  // KRONDAL_APP_KRONDAL_H_

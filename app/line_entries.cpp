@@ -1,0 +1,117 @@
+#include "app/line_entries.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/error_exit.h"
+
+namespace {
+
+constexpr int16_t kEntryRow = 20;
+constexpr int16_t kEntryColumn = 1;
+constexpr int16_t kEntryColumns = 78;
+constexpr int16_t kSensitivityRows = 1;
+constexpr int16_t kPathRows = 2;
+
+// A sensitivity is shown in two cells and typed as at most two characters; its text
+// holds the decimal form of any 16-bit value.
+constexpr int16_t kSensitivityCells = 2;
+constexpr int16_t kSensitivityMaximum = 3;
+constexpr std::size_t kSensitivityTextSize = 7;
+
+// The path field runs from the entry position to the window's last cell.
+constexpr int16_t kPathCells = 199;
+constexpr int16_t kPathMaximum = 200;
+
+constexpr int16_t kCompressAllWhiteSpace = 1;
+
+// Shows prompt_window at the entry row after `prompt`; gives the entry position.
+void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
+                        int16_t* entry_column) {
+  prompt_window = window_create(rows, kEntryColumns, kAttributeNormal);
+  if (prompt_window == nullptr) program_error_exit(__LINE__);
+  window_select(prompt_window);
+  window_write(0, 1, 0, prompt, kWindowColour, kWindowColour, kWriteCursorAfter);
+  window_cursor(entry_row, entry_column);
+  placement.row = kEntryRow;
+  placement.column = kEntryColumn;
+  if (window_display(prompt_window, &placement, &border_spec) == nullptr) {
+    program_error_exit(__LINE__);
+  }
+}
+
+void close_prompt_window() {
+  if (window_remove(prompt_window) == nullptr) program_error_exit(__LINE__);
+  if (window_destroy(prompt_window) != 0) program_error_exit(__LINE__);
+  prompt_window = nullptr;
+}
+
+// The number a text begins with: blanks and tabs skipped, an optional sign, then
+// decimal digits up to the first other character; 0 when there are none.
+int leading_number(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  int sign = 1;
+  if (*text == '+' || *text == '-') {
+    if (*text == '-') sign = -1;
+    ++text;
+  }
+  int number = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    if (number < 100000) number = number * 10 + (*text - '0');
+  }
+  return sign * number;
+}
+
+}  // namespace
+
+void enter_sensitivity(const char* prompt, int16_t field) {
+  int16_t entry_row = 0;
+  int16_t entry_column = 0;
+  open_prompt_window(kSensitivityRows, prompt, &entry_row, &entry_column);
+
+  char text[kSensitivityTextSize];
+  int number = 0;
+  do {
+    int16_t value = 0;  // a field without a value reads as 0
+    tGetShort(settings_table, field, &value);
+    std::snprintf(text, sizeof text, "%d", value);
+    window_write(entry_row, entry_column, kSensitivityCells, text, kEntryForeground,
+                 kEntryBackground, kWriteCursorAtStart);
+    window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
+    window_show_cursor(prompt_window);
+    int16_t last_key = 0;
+    window_read_string(text, kSensitivityMaximum, &last_key);
+    if (text[0] == '\0') std::snprintf(text, sizeof text, "%d", value);  // keep the value
+    number = leading_number(text);
+  } while (number < 1);
+
+  close_prompt_window();
+  tPutShort(settings_table, field, static_cast<int16_t>(number));
+}
+
+void enter_path(const char* prompt, int16_t field) {
+  int16_t entry_row = 0;
+  int16_t entry_column = 0;
+  open_prompt_window(kPathRows, prompt, &entry_row, &entry_column);
+
+  value_buffer[0] = '\0';
+  tGetField(settings_table, field, value_buffer);
+  window_write(entry_row, entry_column, kPathCells, value_buffer, kEntryForeground,
+               kEntryBackground, kWriteCursorAtStart);
+  window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
+  window_show_cursor(prompt_window);
+  int16_t last_key = 0;
+  window_read_string(value_buffer, kPathMaximum, &last_key);
+  if (value_buffer[0] == '\0') tGetField(settings_table, field, value_buffer);  // keep it
+
+  close_prompt_window();
+
+  string_compress(value_buffer, kCompressAllWhiteSpace);
+  const std::size_t length = std::strlen(value_buffer);
+  if (length == 0 || value_buffer[length - 1] != '\\') {
+    value_buffer[length] = '\\';  // room for a full value and the backslash
+    value_buffer[length + 1] = '\0';
+  }
+  tPutField(settings_table, field, value_buffer);
+}

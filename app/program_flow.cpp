@@ -1,0 +1,78 @@
+#include <cstdio>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/change_settings_menu.h"
+#include "app/error_exit.h"
+#include "app/first_run.h"
+#include "app/krondal.h"
+#include "app/program_path.h"
+#include "app/settings_layout.h"
+#include "app/settings_summary.h"
+#include "app/title_screen.h"
+#include "platform/pc.h"
+#include "platform/video_state.h"
+
+namespace {
+
+constexpr int kDisplayErrorStatus = 13;
+constexpr const char* kDisplayError =
+    "Display Error: Your display is not in text mode (2, 3 or 7)\n";
+constexpr int16_t kTextModes[] = {2, 3, 7};
+constexpr int16_t kNoIndexFields = 0;
+
+bool in_text_mode() {
+  for (int16_t mode : kTextModes) {
+    if (video_state.mode == mode) return true;
+  }
+  return false;
+}
+
+// Opens the settings table beside the program. A table that is missing, cannot be
+// opened cleanly or holds no record (left by a first run that ended with a report) is
+// created anew and filled with the first-run defaults.
+void open_settings_table(const std::string& name) {
+  if (tExists(name.c_str())) {
+    settings_table = tOpen(name.c_str());
+    if (settings_table == nullptr) file_error_exit(__LINE__);
+    if (tRecCount(settings_table) > 0) return;
+    tClose(settings_table);
+    settings_table = nullptr;
+  }
+  settings_table = tCreate(name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
+                           kSettingsFieldTypes, kNoIndexFields);
+  if (settings_table == nullptr) file_error_exit(__LINE__);
+  write_first_run_defaults();
+}
+
+}  // namespace
+
+int krondal_main(int argc, char** argv) {
+  app_state_reset(argc, argv);
+
+  save_video_state();
+  if (!in_text_mode()) {
+    std::fputs(kDisplayError, stdout);
+    std::fflush(stdout);
+    return kDisplayErrorStatus;
+  }
+  screen_clear();
+  placement.device = video_state.adapter;
+  placement.page = video_state.page;
+  border_spec.attribute = kAttributeNormal;
+  border_spec.top_title_attribute = kAttributeNormal;
+  border_spec.bottom_title_attribute = kAttributeNormal;
+
+  show_title_screen();
+
+  open_settings_table(settings_table_name(argc > 0 ? argv[0] : nullptr));
+
+  while (show_settings_summary() != 1) change_settings_menu();
+
+  tClose(settings_table);
+  settings_table = nullptr;
+  restore_video_state();
+  pc_present();
+  pc_release();
+  return 0;
+}

@@ -1,0 +1,105 @@
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/error_exit.h"
+#include "app/first_run.h"
+#include "app/screen_text.h"
+#include "app/settings_layout.h"
+
+namespace {
+
+constexpr int16_t kScreenRows = 16;
+constexpr int16_t kScreenColumns = 78;
+constexpr int16_t kScreenRow = 1;
+constexpr int16_t kScreenColumn = 1;
+constexpr int16_t kTextColumn = 1;
+constexpr int16_t kEmptyRow = 7;
+constexpr const char* kTitle = "User's Name/Company";
+
+constexpr ScreenLine kNameText[] = {
+    {0, "USER'S NAME/COMPANY"},
+    {2, "TIRVEK requires that you enter a user's name and or company's"},
+    {3, "name.  Please enter this information carefully as it cannot"},
+    {4, "be changed.  Press [Enter] when finished."},
+    {6, "The current setting:"},
+};
+
+constexpr int16_t kEntryRow = 20;
+constexpr int16_t kEntryRows = 1;
+constexpr const char* kPrompt = "User's Name/Company: ";
+
+// Room for 29 typed characters and the terminator.
+constexpr int16_t kNameBufferSize = 30;
+constexpr int16_t kNameCells = kNameBufferSize - 1;
+constexpr std::size_t kShortestName = 3;
+
+constexpr int16_t kCompressLeadingAndTrailing = 6;
+
+// Letters, digits, punctuation and white space (codes 9 to 13 and 32 to 126).
+bool is_name_character(unsigned char c) { return (c >= 9 && c <= 13) || (c >= 32 && c <= 126); }
+
+int name_errors(const char* name) {
+  int errors = 0;
+  for (const char* c = name; *c != '\0'; ++c) {
+    if (!is_name_character(static_cast<unsigned char>(*c))) ++errors;
+  }
+  if (std::strlen(name) < kShortestName) ++errors;
+  return errors;
+}
+
+}  // namespace
+
+void enter_user_name() {
+  screen_window = window_create(kScreenRows, kScreenColumns, kAttributeNormal);
+  if (screen_window == nullptr) program_error_exit(__LINE__);
+  window_select(screen_window);
+  window_set_option(screen_window, kOptionHideCursor, 1);
+  write_screen_lines(kNameText, kTextColumn);
+  line_buffer[0] = '\0';
+  window_write(kEmptyRow, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour,
+               kWriteCursorStays);
+
+  placement.row = kScreenRow;
+  placement.column = kScreenColumn;
+  border_spec.type = kBorderTitled;
+  border_spec.top_title = kTitle;
+  border_spec.bottom_title = "";
+  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
+    program_error_exit(__LINE__);
+  }
+
+  placement.row = kEntryRow;
+  prompt_window = window_create(kEntryRows, kScreenColumns, kAttributeNormal);
+  if (prompt_window == nullptr) program_error_exit(__LINE__);
+  window_select(prompt_window);
+  window_write(0, kTextColumn, 0, kPrompt, kWindowColour, kWindowColour, kWriteCursorAfter);
+  int16_t entry_row = 0;
+  int16_t entry_column = 0;
+  window_cursor(&entry_row, &entry_column);
+  // The border keeps the name screen's type and title.
+  if (window_display(prompt_window, &placement, &border_spec) == nullptr) {
+    program_error_exit(__LINE__);
+  }
+
+  char name[kNameBufferSize];
+  int errors = 0;
+  do {
+    window_write(entry_row, entry_column, kNameCells, "", kEntryForeground, kEntryBackground,
+                 kWriteCursorAtStart);
+    window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
+    window_show_cursor(prompt_window);
+    int16_t last_key = 0;
+    window_read_string(name, kNameBufferSize, &last_key);
+    string_compress(name, kCompressLeadingAndTrailing);
+    errors = name_errors(name);
+  } while (errors != 0);
+
+  if (window_remove(prompt_window) == nullptr) program_error_exit(__LINE__);
+  if (window_destroy(prompt_window) != 0) program_error_exit(__LINE__);
+  prompt_window = nullptr;
+  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
+  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
+  screen_window = nullptr;
+
+  tPutField(settings_table, kFieldUserName, name);
+}
