@@ -13,25 +13,6 @@ namespace {
 constexpr int kCounterModulus = 10000;
 constexpr int kCounterRange = 255;
 
-// Known type codes of a fixed size, and that size.
-struct FixedSize {
-  uint8_t type_code;
-  uint8_t size;
-};
-constexpr FixedSize kFixedSizes[] = {
-    {kTypeDate, 4},   {kTypeShort, 2},   {kTypeLong, 4},     {kTypeMoney, 8},
-    {kTypeNumber, 8}, {kTypeLogical, 1}, {kTypeUnsigned, 2},
-};
-
-// A descriptor whose type code has a fixed size must have that size: the value decoders
-// read that many bytes whatever the descriptor says.
-bool descriptor_consistent(uint16_t descriptor) {
-  for (const FixedSize& f : kFixedSizes) {
-    if (descriptor_type(descriptor) == f.type_code) return descriptor_size(descriptor) == f.size;
-  }
-  return true;
-}
-
 // The checks that the fixed part alone allows, before the rest is read.
 int16_t check_fixed_part(const uint8_t* fixed) {
   const int fields = get_u16(fixed + kHdrFieldCount);
@@ -58,15 +39,14 @@ int16_t check_fixed_part(const uint8_t* fixed) {
   return kErrNone;
 }
 
-// The checks on the whole header: descriptors against the record size, names inside it.
+// The checks on the whole header: the record size against the field sizes, and every field
+// name inside the header.
 int16_t check_variable_part(const uint8_t* header) {
   const int fields = get_u16(header + kHdrFieldCount);
   const int size = get_u16(header + kHdrHeaderSize);
   int32_t sum = 0;
   for (int i = 0; i < fields; ++i) {
-    const uint16_t descriptor = get_u16(header + descriptor_offset(i));
-    if (!descriptor_consistent(descriptor)) return kErrDamagedHeader;
-    sum += descriptor_size(descriptor);
+    sum += descriptor_size(get_u16(header + descriptor_offset(i)));
   }
   if (sum != get_u16(header + kHdrRecordSize)) return kErrDamagedHeader;
   int position = field_names_offset(fields);

@@ -162,6 +162,115 @@ TEST(HeaderLayout, RecordSizeLimit) {
   EXPECT_FALSE(file_exists(dir.file("big2")));
 }
 
+// ---- Reading: damaged files are refused ----
+
+// Three records of 30 bytes in one 1024-byte block; header size 206.
+class DamagedHeader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* names[] = {"Name", "Count", "Price"};
+    const char* types[] = {"A20", "S", "$"};
+    TableHandle* t = tCreate(dir_.table("t").c_str(), 3, names, types, 0);
+    ASSERT_NE(t, nullptr);
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(tAppend(t), i);
+    ASSERT_EQ(tClose(t), 0);
+    good_ = file_bytes(dir_.file("t"));
+    ASSERT_EQ(word_at(good_, kHdrHeaderSize), 206);
+  }
+
+  ScratchDir dir_;
+  std::vector<uint8_t> good_;
+};
+
+struct Damage {
+  const char* what;
+  void (*apply)(std::vector<uint8_t>& bytes);
+  int16_t error;  // kErrNone: the file opens
+};
+
+const Damage kDamages[] = {
+    {"field count 0", [](auto& b) { set_word(b, kHdrFieldCount, 0); }, kErrDamagedHeader},
+    {"field count 256", [](auto& b) { set_word(b, kHdrFieldCount, 256); }, kErrDamagedHeader},
+    {"header size below the layout",
+     [](auto& b) { set_word(b, kHdrHeaderSize, field_names_offset(3) + 2); }, kErrDamagedHeader},
+    {"last field name runs past the header", [](auto& b) { set_word(b, kHdrHeaderSize, 205); },
+     kErrDamagedHeader},
+    {"block size 0", [](auto& b) { b[kHdrBlockUnits] = 0; }, kErrDamagedHeader},
+    {"block size 32", [](auto& b) { b[kHdrBlockUnits] = 32; }, kErrDamagedHeader},
+    {"record size not the sum", [](auto& b) { set_word(b, kHdrRecordSize, 31); },
+     kErrDamagedHeader},
+    {"record size 0", [](auto& b) { set_word(b, kHdrRecordSize, 0); }, kErrDamagedHeader},
+    {"record larger than a block", [](auto& b) { set_word(b, kHdrRecordSize, 1019); },
+     kErrDamagedHeader},
+    {"negative record count", [](auto& b) { set_long(b, kHdrRecordCount, -1); }, kErrDamagedHeader},
+    {"more records than the blocks hold", [](auto& b) { set_long(b, kHdrRecordCount, 34); },
+     kErrDamagedHeader},
+    {"first block beyond the block count", [](auto& b) { set_word(b, kHdrFirstBlock, 2); },
+     kErrDamagedHeader},
+    {"last block beyond the block count", [](auto& b) { set_word(b, kHdrLastBlock, 2); },
+     kErrDamagedHeader},
+    {"records without a first block", [](auto& b) { set_word(b, kHdrFirstBlock, 0); },
+     kErrDamagedHeader},
+    {"records without a last block", [](auto& b) { set_word(b, kHdrLastBlock, 0); },
+     kErrDamagedHeader},
+    {"a chain without records", [](auto& b) { set_long(b, kHdrRecordCount, 0); },
+     kErrDamagedHeader},
+    {"encryption word", [](auto& b) { b[kHdrEncryption + 1] = 1; }, kErrPassword},
+    {"encryption word over other damage",
+     [](auto& b) {
+       b[kHdrEncryption] = 1;
+       b[kHdrBlockUnits] = 0;
+     },
+     kErrPassword},
+    {"file shorter than the fixed part", [](auto& b) { b.resize(kHdrFixedSize - 1); },
+     kErrHeaderRead},
+    {"file shorter than the header", [](auto& b) { b.resize(205); }, kErrHeaderRead},
+    // Bytes that are not interpreted.
+    {"encryption bytes 0x27 and 0x28",
+     [](auto& b) { b[kHdrEncryption + 2] = b[kHdrEncryption + 3] = 9; }, kErrNone},
+    {"another file type and version",
+     [](auto& b) {
+       b[kHdrFileType] = 7;
+       b[kHdrVersion] = 9;
+       b[kHdrFlagA] = b[kHdrFlagB] = 0;
+     },
+     kErrNone},
+    {"header padded by another writer",
+     [](auto& b) {
+       // 16 more header bytes: the blocks move along.
+       b.insert(b.begin() + 206, 16, 0);
+       set_word(b, kHdrHeaderSize, 222);
+     },
+     kErrNone},
+};
+
+TEST_F(DamagedHeader, IsRefusedNeverUsed) {
+  for (const Damage& d : kDamages) {
+    std::vector<uint8_t> bytes = good_;
+    d.apply(bytes);
+    write_bytes(dir_.file("t"), bytes);
+    TableHandle* t = tOpen(dir_.table("t").c_str());
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    if (d.error != kErrNone) {
+      EXPECT_EQ(t, nullptr) << d.what;
+      EXPECT_EQ(tExists(dir_.table("t").c_str()), 0) << d.what;
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << d.what;
+    EXPECT_EQ(tSeek(t, 0, 2), 3) << d.what;
+    EXPECT_EQ(tClose(t), 0) << d.what;
+  }
+}
+
+TEST_F(DamagedHeader, EmptyRefusesItToo) {
+  std::vector<uint8_t> bytes = good_;
+  bytes[kHdrBlockUnits] = 0;
+  write_bytes(dir_.file("t"), bytes);
+  EXPECT_EQ(tEmpty(dir_.table("t").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrDamagedHeader);
+  EXPECT_EQ(file_bytes(dir_.file("t")), bytes);
+}
+
 TEST(ChangeCounter, FollowsTheTimeOfDay) {
   struct CounterCase {
     int minutes, seconds, hundredths;

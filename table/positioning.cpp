@@ -121,12 +121,12 @@ int16_t add_block(TableHandle* t) {
   const bool has_records = record_count(t) > 0;
   if (has_records) {
     const uint16_t old_next = block_next(t);
-    const uint8_t old_flags = t->change_flags;
     put_u16(t->block + kBlkNext, added);
     t->change_flags |= kBlockChanged;
     if (const int16_t error = flush_block(t); error != kErrNone) {
+      // The link goes again; the block stays marked changed, as the file's copy may now
+      // hold part of the failed write, so the next flush puts the old link back.
       put_u16(t->block + kBlkNext, old_next);
-      t->change_flags = old_flags;
       return error;
     }
   }

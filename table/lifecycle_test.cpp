@@ -1,0 +1,339 @@
+// Whole tables: creating, opening, testing, closing, deleting and emptying, with the
+// failures of each step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table/errors.h"
+#include "table/file_format.h"
+#include "table/table.h"
+#include "table/testing/table_fixture.h"
+
+namespace {
+
+const char* const kNames[] = {"Name", "Count", "Price"};
+const char* const kTypes[] = {"A20", "S", "$"};
+
+// A table of the three fields above with `records` blank records.
+void make_table(const std::string& name, int records) {
+  TableHandle* t = tCreate(name.c_str(), 3, kNames, kTypes, 0);
+  ASSERT_NE(t, nullptr);
+  for (int i = 0; i < records; ++i) ASSERT_EQ(tAppend(t), i + 1);
+  ASSERT_EQ(tClose(t), 0);
+}
+
+// ---- tCreate's checks, in their order ----
+
+TEST(Create, RefusesInTheOrderOfItsChecks) {
+  const std::string long_dir = "/" + std::string(65, 'd') + "/";
+  struct CreateCase {
+    const char* what;
+    std::string name;
+    int16_t count;
+    std::vector<const char*> names;
+    std::vector<const char*> types;
+    int16_t index_count;
+    int16_t error;
+  };
+  const CreateCase kCases[] = {
+      {"extension", "TIRVEKSU.DB", 1, {"A"}, {"S"}, 0, kErrTableName},
+      {"base of 9", "ABCDEFGHI", 1, {"A"}, {"S"}, 0, kErrTableName},
+      {"no base", "sub/", 1, {"A"}, {"S"}, 0, kErrTableName},
+      {"long directory", long_dir + "T", 1, {"A"}, {"S"}, 0, kErrTableName},
+      {"index before count", "T", 0, {}, {}, 1, kErrIndexFields},
+      {"no fields", "T", 0, {}, {}, 0, kErrFieldCount},
+      {"256 fields", "T", 256, {}, {}, 0, kErrFieldCount},
+      {"negative count", "T", -1, {}, {}, 0, kErrFieldCount},
+      {"name of field 2 before type of 3",
+       "T",
+       3,
+       {"A", " B", "C"},
+       {"S", "S", "X"},
+       0,
+       kErrFieldName},
+      {"type before name of the same field", "T", 2, {"A", ""}, {"S", "A0"}, 0, kErrFieldType},
+      {"name of 26", "T", 1, {"abcdefghijklmnopqrstuvwxyz"}, {"S"}, 0, kErrFieldName},
+      {"empty type", "T", 1, {"A"}, {""}, 0, kErrFieldType},
+  };
+  for (const CreateCase& c : kCases) {
+    ScratchDir dir;
+    const std::string name = c.name[0] == '/' ? dir.table(c.name.substr(1)) : dir.table(c.name);
+    tErrno = 0;
+    EXPECT_EQ(tCreate(name.c_str(), c.count, c.names.data(), c.types.data(), c.index_count),
+              nullptr)
+        << c.what;
+    EXPECT_EQ(tErrno, c.error) << c.what;
+  }
+}
+
+TEST(Create, ReplacesAnExistingTableWithItsNewHeader) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 5);
+  const char* names[] = {"Other"};
+  const char* types[] = {"N"};
+  TableHandle* t = tCreate(dir.table("t").c_str(), 1, names, types, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tRecNo(t), 0);
+  EXPECT_EQ(tRecCount(t), 0);
+  ASSERT_EQ(tClose(t), 0);
+  const std::vector<uint8_t> b = file_bytes(dir.file("t"));
+  EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize));
+  EXPECT_EQ(word_at(b, kHdrFieldCount), 1);
+}
+
+TEST(Create, FailedOpenThenCreateLeavesNoError) {
+  ScratchDir dir;
+  EXPECT_EQ(tOpen(dir.table("t").c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+  TableHandle* t = tCreate(dir.table("t").c_str(), 3, kNames, kTypes, 0);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tErrno, 0);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// ---- tOpen, tExists, tClose ----
+
+TEST(Open, MakesRecordOneCurrentWhenThereAreRecords) {
+  ScratchDir dir;
+  make_table(dir.table("empty"), 0);
+  make_table(dir.table("full"), 3);
+  TableHandle* empty = tOpen(dir.table("empty").c_str());
+  TableHandle* full = tOpen(dir.table("full").c_str());
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(full, nullptr);
+  EXPECT_EQ(tRecNo(empty), 0);
+  EXPECT_EQ(tRecNo(full), 1);
+  EXPECT_EQ(tRecCount(full), 3);
+  EXPECT_EQ(tClose(empty), 0);
+  EXPECT_EQ(tClose(full), 0);
+}
+
+TEST(Open, RefusesBadNamesAndMissingFiles) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  EXPECT_EQ(tOpen((dir.table("t") + ".DB").c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrTableName);
+  EXPECT_EQ(tOpen(nullptr), nullptr);
+  EXPECT_EQ(tErrno, kErrTableName);
+  EXPECT_EQ(tOpen(dir.table("missing").c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+}
+
+TEST(Exists, LeavesTheFileAsItWas) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 2);
+  const std::vector<uint8_t> before = file_bytes(dir.file("t"));
+  FaultyIo io;
+  EXPECT_EQ(tExists(dir.table("t").c_str()), 1);
+  EXPECT_EQ(tErrno, 0);
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
+  EXPECT_EQ(file_bytes(dir.file("t")), before);
+  EXPECT_EQ(io.open_files(), 0);
+
+  EXPECT_EQ(tExists(dir.table("missing").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+}
+
+TEST(Close, RefusesHandlesWithoutTheMagic) {
+  EXPECT_EQ(tClose(nullptr), kErrBadHandle);
+  EXPECT_EQ(tErrno, kErrBadHandle);
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  // A handle whose first bytes (the magic) are wrong.
+  auto* bytes = reinterpret_cast<unsigned char*>(t);
+  bytes[0] ^= 0xFF;
+  EXPECT_EQ(tClose(t), kErrBadHandle);
+  EXPECT_EQ(tSeek(t, 0, 0), -1);
+  EXPECT_EQ(tErrno, kErrBadHandle);
+  EXPECT_EQ(tAppend(t), -1);
+  EXPECT_EQ(tErrno, kErrBadHandle);
+  bytes[0] ^= 0xFF;
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// ---- Failing steps: each releases what it took and closes its file ----
+
+struct FaultCase {
+  const char* what;
+  FaultyIo::Op op;
+  int nth;
+  int16_t error;
+};
+
+TEST(Open, EachFailingStepReleasesEverything) {
+  const FaultCase kCases[] = {
+      {"open", FaultyIo::kOpen, 1, kErrFileOpen},
+      {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
+      {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
+      {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
+      {"first positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
+      {"second positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
+      {"fixed part short", FaultyIo::kRead, 1, kErrHeaderRead},
+      {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
+      {"block positioning", FaultyIo::kSeek, 3, kErrUnlink},
+      {"first block short", FaultyIo::kRead, 3, kErrUnlink},
+  };
+  ScratchDir dir;
+  make_table(dir.table("t"), 2);
+  for (const FaultCase& c : kCases) {
+    FaultyIo io;
+    io.fail(c.op, c.nth);
+    EXPECT_EQ(tOpen(dir.table("t").c_str()), nullptr) << c.what;
+    EXPECT_EQ(tErrno, c.error) << c.what;
+    EXPECT_EQ(io.open_files(), 0) << c.what;
+  }
+}
+
+TEST(Create, EachFailingStepReleasesEverything) {
+  const FaultCase kCases[] = {
+      {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
+      {"create", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
+      {"header write", FaultyIo::kWrite, 1, kErrHeaderWrite},
+      {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
+      {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
+  };
+  for (const FaultCase& c : kCases) {
+    ScratchDir dir;
+    FaultyIo io;
+    io.fail(c.op, c.nth);
+    EXPECT_EQ(tCreate(dir.table("t").c_str(), 3, kNames, kTypes, 0), nullptr) << c.what;
+    EXPECT_EQ(tErrno, c.error) << c.what;
+    EXPECT_EQ(io.open_files(), 0) << c.what;
+    // Once created, the file stays, as far as it was written.
+    const bool created = c.op != FaultyIo::kCreate && !(c.op == FaultyIo::kAllocate && c.nth == 1);
+    EXPECT_EQ(file_exists(dir.file("t")), created) << c.what;
+  }
+}
+
+TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
+  const FaultCase kCases[] = {
+      {"block positioning", FaultyIo::kSeek, 1, kErrSeekOrigin},
+      {"block write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"header positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
+      {"header write", FaultyIo::kWrite, 2, kErrHeaderWrite},
+      {"close", FaultyIo::kClose, 1, kErrClose},
+  };
+  for (const FaultCase& c : kCases) {
+    ScratchDir dir;
+    TableHandle* t = tCreate(dir.table("t").c_str(), 3, kNames, kTypes, 0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(tAppend(t), 1);
+    {
+      FaultyIo io;
+      io.fail(c.op, c.nth);
+      EXPECT_EQ(tClose(t), c.error) << c.what;
+      EXPECT_EQ(tErrno, c.error) << c.what;
+      EXPECT_EQ(tRecCount(t), 1) << c.what;
+      EXPECT_EQ(tClose(t), 0) << c.what;
+    }
+    const std::vector<uint8_t> b = file_bytes(dir.file("t"));
+    EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 1024u) << c.what;
+    EXPECT_EQ(long_at(b, kHdrRecordCount), 1) << c.what;
+  }
+}
+
+TEST(Close, ATableThatWasOnlyReadIsNotWritten) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 3);
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  FaultyIo io;
+  EXPECT_EQ(tSeek(t, 0, 2), 3);
+  EXPECT_EQ(tPrev(t), 2);
+  EXPECT_EQ(tClose(t), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
+}
+
+// ---- tDelete ----
+
+TEST(Delete, RemovesATableThatOpensAndCloses) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  EXPECT_EQ(tDelete(dir.table("t").c_str()), 1);
+  EXPECT_EQ(tErrno, 0);
+  EXPECT_FALSE(file_exists(dir.file("t")));
+  EXPECT_EQ(tDelete(dir.table("t").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+}
+
+TEST(Delete, KeepsTheFileWhenItCannotBeOpenedOrRemoved) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  {
+    FaultyIo io;  // as for a file marked read-only
+    io.fail(FaultyIo::kOpen, 1);
+    EXPECT_EQ(tDelete(dir.table("t").c_str()), 0);
+    EXPECT_EQ(tErrno, kErrFileOpen);
+  }
+  {
+    FaultyIo io;
+    io.fail(FaultyIo::kRemove, 1);
+    EXPECT_EQ(tDelete(dir.table("t").c_str()), 0);
+    EXPECT_EQ(tErrno, kErrUnlink);
+  }
+  EXPECT_TRUE(file_exists(dir.file("t")));
+  EXPECT_EQ(tDelete(dir.table("t.x").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrTableName);
+}
+
+// ---- tEmpty ----
+
+TEST(Empty, CutsATableDownToItsHeader) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 12);
+  const std::vector<uint8_t> before = file_bytes(dir.file("t"));
+  EXPECT_EQ(tEmpty(dir.table("t").c_str()), 1);
+  EXPECT_EQ(tErrno, 0);
+
+  std::vector<uint8_t> after = file_bytes(dir.file("t"));
+  const size_t header = word_at(before, kHdrHeaderSize);
+  ASSERT_EQ(after.size(), header);
+  EXPECT_EQ(long_at(after, kHdrRecordCount), 0);
+  for (int offset :
+       {kHdrBlocksInUse, kHdrBlockCount, kHdrFirstBlock, kHdrLastBlock, kHdrLastAddedBlock}) {
+    EXPECT_EQ(word_at(after, offset), 0) << offset;
+  }
+  EXPECT_EQ(word_at(after, kHdrFileNumber), 0xFFFF);
+  // Everything else, fields and change counters included, is as it was.
+  std::vector<uint8_t> expected(before.begin(), before.begin() + static_cast<long>(header));
+  for (int offset : {kHdrRecordCount, kHdrRecordCount + 2, kHdrBlocksInUse, kHdrBlockCount,
+                     kHdrFirstBlock, kHdrLastBlock, kHdrFileNumber, kHdrLastAddedBlock}) {
+    set_word(expected, static_cast<size_t>(offset), word_at(after, static_cast<size_t>(offset)));
+  }
+  EXPECT_EQ(after, expected);
+
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tRecNo(t), 0);
+  EXPECT_EQ(tAppend(t), 1);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+TEST(Empty, Failures) {
+  ScratchDir dir;
+  EXPECT_EQ(tEmpty(dir.table("missing").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrNoTable);
+
+  make_table(dir.table("t"), 1);
+  const FaultCase kCases[] = {
+      {"open", FaultyIo::kOpen, 1, kErrNoTable},
+      {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
+      {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
+      {"create", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"write", FaultyIo::kWrite, 1, kErrHeaderWrite},
+  };
+  for (const FaultCase& c : kCases) {
+    FaultyIo io;
+    io.fail(c.op, c.nth);
+    EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << c.what;
+    EXPECT_EQ(tErrno, c.error) << c.what;
+    EXPECT_EQ(io.open_files(), 0) << c.what;
+    make_table(dir.table("t"), 1);
+  }
+}
+
+}  // namespace
