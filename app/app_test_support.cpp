@@ -61,6 +61,20 @@ int AppTest::run_without_directory() {
   return status;
 }
 
+void AppTest::keys(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (word == "keypad1") {
+      press_key('1', 79);
+    } else if (word == "Alt-h") {
+      press_key(0, 35);
+    } else if (word.size() == 1) {
+      type(word);
+    } else {
+      press(word);
+    }
+  }
+}
+
 int AppTest::index_of_screen_with(int row, int column, const std::string& text, int from) const {
   const auto& all = backend_->snapshots();
   for (int i = from; i < static_cast<int>(all.size()); ++i) {

@@ -59,6 +59,9 @@ class AppTest : public ::testing::Test {
   void type(const std::string& text) { backend_->push_text(text); }
   void press(const std::string& name) { backend_->push_named(name); }
   void press_key(uint8_t character, uint8_t scan_code) { backend_->push_key(character, scan_code); }
+  // Each word one key: a single character is typed, a longer word names a key
+  // ("Enter", "Down", ...); "keypad1" is the 1 of the numeric keypad, "Alt-h" Alt with H.
+  void keys(const std::vector<std::string>& words);
   // The name entry of a first run: "Bob" and Enter.
   void enter_name() {
     type("Bob");

@@ -1,0 +1,237 @@
+// The settings summary and its question.
+#include "app/settings_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_test_support.h"
+#include "app/settings_layout.h"
+
+namespace {
+
+using SettingsSummaryTest = AppTest;
+
+// Interior row `row` (from 1) of the summary, as the screen shows it from interior
+// column 1 on.
+std::string summary_row(const Snapshot& screen, int row) { return screen.text(row + 1, 2, 77); }
+
+std::string padded(std::string text) {
+  text.resize(77, ' ');
+  return text;
+}
+
+TEST_F(SettingsSummaryTest, MouseAndRamdiskOffShowSixFlagLinesAndFivePathLines) {
+  SettingsValues values;
+  values.paths[0] = "C:\\MN\\";
+  values.paths[3] = "C:\\CK\\";
+  values.paths[4] = "C:\\HP\\";
+  make_settings_table(values);
+  accept();
+  ASSERT_EQ(run(), 0);
+
+  const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+  const char* const kRows[] = {
+      " H. Help System has been selected.",
+      " E. Error Checking has been selected.",
+      " P. Minimun program size has been selected.",
+      " D. Color Display has been selected.",
+      " M. Mouse has not been selected.",
+      " R. Ramdisk has not been selected.",
+      " 1. Path for TIRVEKMN: C:\\MN\\",
+      "",
+      " 2. Path for TIRVEKLN: C:\\WP\\",
+      "",
+      " 3. Path for TIRVEKHK: C:\\WP\\",
+      "",
+      " 4. Path for TIRVEKCK: C:\\CK\\",
+      "",
+      " 5. Path for TIRVEKHP: C:\\HP\\",
+  };
+  EXPECT_EQ(screen.text(1, 1, 78), std::string(78, ' '));  // interior row 0 stays blank
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(summary_row(screen, 1 + i), padded(kRows[i])) << i;
+  for (int row = 16; row < 23; ++row) EXPECT_EQ(screen.text(row + 1, 1, 78), std::string(78, ' '));
+  EXPECT_TRUE(has_attribute(screen, 2, 1, 78, 7));
+  EXPECT_FALSE(screen.cursor_visible);
+
+  // The border fills the screen and carries both titles, centred.
+  const std::string top = screen.text(0);
+  const std::string bottom = screen.text(24);
+  EXPECT_EQ(top.substr(0, 1), "\xC9");
+  EXPECT_EQ(top.substr(79, 1), "\xBB");
+  EXPECT_EQ(bottom.substr(0, 1), "\xC8");
+  EXPECT_EQ(bottom.substr(79, 1), "\xBC");
+  const std::string top_title = " T I R V E K   S E T T I N G S ";
+  const std::string bottom_title = " Press any Key to Continue ";
+  const size_t top_at = top.find(top_title);
+  const size_t bottom_at = bottom.find(bottom_title);
+  ASSERT_NE(top_at, std::string::npos);
+  ASSERT_NE(bottom_at, std::string::npos);
+  EXPECT_LE(std::abs(static_cast<int>(top_at * 2 + top_title.size()) - 80), 1);
+  EXPECT_LE(std::abs(static_cast<int>(bottom_at * 2 + bottom_title.size()) - 80), 1);
+  EXPECT_EQ(screen.text(12, 0, 1), "\xBA");
+  EXPECT_EQ(screen.text(12, 79, 1), "\xBA");
+}
+
+TEST_F(SettingsSummaryTest, MouseAndRamdiskOnShowTheirValueLines) {
+  SettingsValues values;
+  values.help = 0;
+  values.error_checking = 0;
+  values.memory_loading = 1;
+  values.adapter = 1;
+  values.mouse = 1;
+  values.verpix = 10;
+  values.horpix = 5;
+  values.wverpix = -4;
+  values.whorpix = 24;
+  values.ramdisk = 1;
+  values.ramdisk_path = "E:\\RAM\\";
+  make_settings_table(values);
+  accept();
+  ASSERT_EQ(run(), 0);
+
+  const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+  const char* const kRows[] = {
+      " H. Help System has not been selected.",
+      " E. Error Checking has not been selected.",
+      " P. Maximun program size has been selected.",
+      " D. Monochrome Display has been selected.",
+      " M. Mouse has been selected.",
+      " M(1). Vertical sensitivity in WordPerfect:   10",
+      " M(2). Horizontal sensitivity in WordPerfect: 5",
+      " M(3). Vertical sensitivity in TIRVEK:        -4",
+      " M(4). Horizontal sensitivity in TIRVEK:      24",
+      " R. RAMdisk has been selected.",
+      " R(1). Ramdisk Drive and Directory:         E:\\RAM\\",
+      "",
+      " 1. Path for TIRVEKMN: C:\\WP\\",
+      "",
+      " 2. Path for TIRVEKLN: C:\\WP\\",
+      "",
+      " 3. Path for TIRVEKHK: C:\\WP\\",
+      "",
+      " 4. Path for TIRVEKCK: C:\\WP\\",
+      "",
+      " 5. Path for TIRVEKHP: C:\\WP\\",
+      "",
+  };
+  for (int i = 0; i < 22; ++i) EXPECT_EQ(summary_row(screen, 1 + i), padded(kRows[i])) << i;
+}
+
+TEST_F(SettingsSummaryTest, OnlyOneCountsAsSelected) {
+  const int16_t kValues[] = {0, 2, -1, -32768};  // -32768 stores no value
+  for (int16_t value : kValues) {
+    SCOPED_TRACE(value);
+    std::remove(db_file().c_str());
+    restart();
+    SettingsValues values;
+    values.help = value;
+    values.mouse = value;
+    values.ramdisk = value;
+    values.verpix = -32768;
+    make_settings_table(values);
+    accept();
+    ASSERT_EQ(run(), 0);
+    const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+    EXPECT_EQ(summary_row(screen, 1), padded(" H. Help System has not been selected."));
+    EXPECT_EQ(summary_row(screen, 5), padded(" M. Mouse has not been selected."));
+    EXPECT_EQ(summary_row(screen, 6), padded(" R. Ramdisk has not been selected."));
+    EXPECT_EQ(summary_row(screen, 7), padded(" 1. Path for TIRVEKMN: C:\\WP\\"));
+  }
+}
+
+TEST_F(SettingsSummaryTest, AValuelessSensitivityShowsZeroAndAnEmptyPathOnlyItsLabel) {
+  SettingsValues values;
+  values.mouse = 1;
+  values.verpix = -32768;
+  values.ramdisk = 1;
+  values.ramdisk_path = "";
+  values.paths[1] = "";
+  make_settings_table(values);
+  accept();
+  ASSERT_EQ(run(), 0);
+  const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+  EXPECT_EQ(summary_row(screen, 6), padded(" M(1). Vertical sensitivity in WordPerfect:   0"));
+  EXPECT_EQ(summary_row(screen, 11), padded(" R(1). Ramdisk Drive and Directory:"));
+  EXPECT_EQ(summary_row(screen, 15), padded(" 2. Path for TIRVEKLN:"));
+}
+
+TEST_F(SettingsSummaryTest, ALongPathContinuesOnTheNextRowAndAFullFieldFits) {
+  SettingsValues values;
+  values.paths[0] = std::string(60, 'a') + "\\";   // 23 + 61 characters: two rows
+  values.paths[4] = std::string(199, 'z') + "\\";  // a full field, from another program
+  make_settings_table(values);
+  accept();
+  ASSERT_EQ(run(), 0);
+  const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+  EXPECT_EQ(summary_row(screen, 7), " 1. Path for TIRVEKMN: " + std::string(54, 'a'));
+  EXPECT_EQ(screen.text(9, 1, 78), padded(std::string(6, 'a') + "\\") + " ");
+  // Path 5 on interior row 15 runs on over rows 16 and 17 to the end of its value.
+  EXPECT_EQ(summary_row(screen, 15), " 5. Path for TIRVEKHP: " + std::string(54, 'z'));
+  EXPECT_EQ(screen.text(17, 1, 78), std::string(78, 'z'));
+  EXPECT_EQ(screen.text(18, 1, 78), padded(std::string(67, 'z') + "\\") + " ");
+}
+
+TEST_F(SettingsSummaryTest, TheQuestionStandsOverTheSummaryWithTheBarOnYes) {
+  make_settings_table(SettingsValues{});
+  accept();
+  ASSERT_EQ(run(), 0);
+  const Snapshot& screen = first_screen_with(4, 49, "Current Settings OK:");
+  EXPECT_EQ(screen.text(3, 47, 31), "\xC9" + std::string(29, '\xCD') + "\xBB");
+  EXPECT_EQ(screen.text(4, 47, 31),
+            "\xBA"
+            " Current Settings OK: YES NO "
+            "\xBA");
+  EXPECT_EQ(screen.text(5, 47, 31), "\xC8" + std::string(29, '\xCD') + "\xBC");
+  EXPECT_TRUE(has_attribute(screen, 4, 48, 22, 7));
+  EXPECT_TRUE(has_attribute(screen, 4, 70, 3, 112));
+  EXPECT_TRUE(has_attribute(screen, 4, 73, 4, 7));
+  // The summary stays visible around it.
+  EXPECT_EQ(screen.text(2, 2, 34), " H. Help System has been selected.");
+  EXPECT_EQ(screen.text(4, 2, 43), " P. Minimun program size has been selected.");
+  EXPECT_NE(screen.text(24).find(" Press any Key to Continue "), std::string::npos);
+}
+
+TEST_F(SettingsSummaryTest, TheKeysAtTheQuestion) {
+  struct QuestionCase {
+    std::vector<std::string> keys;
+    bool yes;
+    int beeps;
+  };
+  const QuestionCase kCases[] = {
+      {{"Enter"}, true, 0},
+      {{"Esc"}, true, 0},
+      {{"s"}, true, 0},
+      {{"Y"}, true, 0},
+      {{"E"}, true, 0},
+      {{"o"}, false, 0},
+      {{"N"}, false, 0},
+      {{"Right", "Enter"}, false, 0},
+      {{"Left", "Enter"}, false, 0},
+      {{"Right", "Right", "Esc"}, true, 0},
+      {{"Tab", "Enter"}, false, 0},
+      {{"ShiftTab", "Enter"}, false, 0},
+      {{"End", "Enter"}, false, 0},
+      {{"End", "Home", "Enter"}, true, 0},
+      {{"Up", "Down", "Enter"}, true, 0},
+      {{"x", "F1", "Enter"}, true, 2},
+  };
+  for (const QuestionCase& c : kCases) {
+    SCOPED_TRACE(c.keys.front() + " ... " + c.keys.back());
+    std::remove(db_file().c_str());
+    restart();
+    make_settings_table(SettingsValues{});
+    press("F10");  // passes "Press any Key to Continue"
+    keys(c.keys);
+    if (!c.yes) {
+      type("1");  // the TIRVEKMN path screen, Enter keeps the path
+      press("Enter");
+      accept();
+    }
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(index_of_screen_with(4, 20, " H. Help System") >= 0, !c.yes);
+    EXPECT_EQ(backend().beeps(), c.beeps);
+  }
+}
+
+}  // namespace
