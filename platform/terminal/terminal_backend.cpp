@@ -53,11 +53,14 @@ int cursor_visibility(uint8_t start, uint8_t end) {
   return last - first + 1 >= kBlockCursorLines ? kCursorBlock : kCursorNormal;
 }
 
-// Binds the application-keypad sequences that the terminal type does not name.
+// Binds the application-keypad sequences to codes of their own: terminal types name only
+// some of them (the corners and the centre), or name the others with codes of their own
+// making, so every one is bound afresh.
 void bind_keypad_sequences() {
   for (int i = 0; kKeypadFinals[i] != '\0'; ++i) {
     const char sequence[] = {'\033', 'O', kKeypadFinals[i], '\0'};
-    if (key_defined(sequence) == 0) define_key(sequence, static_cast<int>(kKeypadCodeBase) + i);
+    if (key_defined(sequence) != 0) define_key(sequence, 0);
+    define_key(sequence, static_cast<int>(kKeypadCodeBase) + i);
   }
 }
 

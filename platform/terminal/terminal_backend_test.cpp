@@ -1,0 +1,349 @@
+// The terminal backend in a real terminal emulator: terminal_check runs in a pseudo-terminal
+// and the tests read the emulator's cells.
+#include "platform/terminal/terminal_backend.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/pty_harness.h"
+
+namespace {
+
+constexpr int kGlyphRow = 1;
+constexpr int kGlyphColumn = 4;
+constexpr int kSampleRow = 18;
+constexpr int kSampleStride = 6;  // four cells and a gap of two
+constexpr int kLastKeyRow = 20;
+constexpr int kKeyHistoryRow = 21;
+constexpr int kCursorRow = 22;
+constexpr int kCursorColumn = 10;
+
+PtyOptions check_options(const std::string& term = "xterm-256color", int rows = 25,
+                         int columns = 80) {
+  PtyOptions options;
+  options.argv = {TERMINAL_CHECK_PATH};
+  options.term = term;
+  options.rows = rows;
+  options.columns = columns;
+  return options;
+}
+
+// Starts terminal_check and waits for its first screen.
+void start_check(PtyTerminal& terminal, const PtyOptions& options) {
+  ASSERT_TRUE(terminal.start(options));
+  ASSERT_TRUE(terminal.wait_for_text("F10 ends")) << terminal.output();
+}
+
+std::string last_key_text(int count, const std::string& pair) {
+  return "key " + std::to_string(count) + ": " + pair;
+}
+
+bool row_starts_with(const PtyTerminal& terminal, int row, const std::string& text) {
+  return terminal.row_text(row).compare(0, text.size(), text) == 0;
+}
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+bool console_mouse_daemon() {
+  struct stat status = {};
+  return stat("/dev/gpmctl", &status) == 0;
+}
+
+TEST(TerminalBackendTest, EveryByteShowsAsItsGlyph) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  for (int byte = 0; byte < 256; ++byte) {
+    const TermCell cell = terminal.cell(kGlyphRow + byte / 16, kGlyphColumn + byte % 16);
+    EXPECT_EQ(cell.character, cp437_glyph(static_cast<uint8_t>(byte))) << byte;
+  }
+  // The picture as a person sees it, for the lines of the box characters.
+  EXPECT_EQ(terminal.text(kGlyphRow + 0xC, kGlyphColumn, 16), "└┴┬├─┼╞╟╚╔╩╦╠═╬╧");
+  EXPECT_EQ(terminal.text(kGlyphRow + 0x0, kGlyphColumn, 16), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼");
+  // Nothing but the glyphs went out: no byte of a cell was sent as a control character.
+  for (char c : terminal.output()) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || byte == 0x1B || byte == '\r' || byte == '\n' || byte == '\b' ||
+                byte == 0x07 || byte == 0x0F || byte == 0x0E)
+        << "control byte " << +byte;
+  }
+}
+
+TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
+  const struct {
+    const char* term;
+    int sample;  // index into the program's samples 07 70 0F 1E 4F 01 8A
+    int foreground;
+    int background;
+    bool bold;
+    bool reverse;
+    bool underline;
+  } kCases[] = {
+      {"xterm-256color", 0, 7, 0, false, false, false},   // light grey on black
+      {"xterm-256color", 1, 0, 7, false, false, false},   // black on light grey
+      {"xterm-256color", 2, 15, 0, false, false, false},  // white
+      {"xterm-256color", 3, 11, 4, false, false, false},  // yellow on blue
+      {"xterm-256color", 4, 15, 1, false, false, false},  // white on red
+      {"xterm-256color", 6, 10, 0, false, false, false},  // blinking light green: steady
+      {"xterm", 2, 7, 0, true, false, false},             // 8 colours: intensity is bold
+      {"xterm", 3, 3, 4, true, false, false},
+      {"vt100", 0, -1, -1, false, false, false},  // no colours: the monochrome reading
+      {"vt100", 1, -1, -1, false, true, false},
+      {"vt100", 2, -1, -1, true, false, false},
+      {"vt100", 5, -1, -1, false, false, true},
+  };
+  std::string running;
+  PtyTerminal* terminal = nullptr;
+  std::vector<std::unique_ptr<PtyTerminal>> terminals;
+  for (const auto& c : kCases) {
+    if (running != c.term) {
+      terminals.push_back(std::make_unique<PtyTerminal>());
+      terminal = terminals.back().get();
+      start_check(*terminal, check_options(c.term));
+      running = c.term;
+    }
+    const std::string what = std::string(c.term) + " sample " + std::to_string(c.sample);
+    for (int i = 0; i < 4; ++i) {
+      const TermCell cell = terminal->cell(kSampleRow, c.sample * kSampleStride + i);
+      EXPECT_EQ(cell.character, U'X') << what;
+      EXPECT_EQ(cell.foreground, c.foreground) << what;
+      EXPECT_EQ(cell.background, c.background) << what;
+      EXPECT_EQ(cell.bold, c.bold) << what;
+      EXPECT_EQ(cell.reverse, c.reverse) << what;
+      EXPECT_EQ(cell.underline, c.underline) << what;
+      EXPECT_FALSE(cell.blink) << what;
+    }
+  }
+}
+
+TEST(TerminalBackendTest, StartUpFindsTheModeWithoutTouchingTheTerminal) {
+  const struct {
+    const char* term;
+    int rows;
+    int columns;
+    const char* found;  // the title's words, or the line of a program that cannot start
+  } kCases[] = {
+      {"xterm-256color", 25, 80, "mode 3"},
+      {"xterm-256color", 30, 100, "mode 3"},
+      {"vt100", 25, 80, "mode 7"},
+      {"xterm-256color", 25, 60, "not a text mode: 1\r\n"},
+      {"xterm-256color", 24, 80, "not a text mode: 1\r\n"},
+      {"no-such-terminal", 25, 80, "not a text mode: 4\r\n"},
+      {"", 25, 80, "not a text mode: 4\r\n"},
+  };
+  for (const auto& c : kCases) {
+    const std::string what =
+        std::string(c.term) + " " + std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(check_options(c.term, c.rows, c.columns)));
+    const std::string found = c.found;
+    if (found.rfind("not a text mode", 0) == 0) {
+      ASSERT_TRUE(terminal.wait_exit()) << what;
+      EXPECT_EQ(terminal.exit_code(), 13) << what;
+      // Only the program's own line reached the terminal: no mode switch, no clearing.
+      EXPECT_EQ(terminal.output(), found) << what;
+      EXPECT_TRUE(terminal.modes_restored()) << what;
+    } else {
+      EXPECT_TRUE(terminal.wait_for_text(found)) << what << terminal.row_text(0);
+    }
+  }
+}
+
+TEST(TerminalBackendTest, WithoutATerminalTheModeIsNotText) {
+  DetachedRun run;
+  ASSERT_TRUE(run_without_terminal(check_options(), &run));
+  EXPECT_EQ(run.exit_code, 13);
+  EXPECT_EQ(run.standard_output, "not a text mode: 4\n");
+  EXPECT_EQ(run.standard_error, "");
+}
+
+TEST(TerminalBackendTest, MouseDriverFollowsTheTerminalsMouseKey) {
+  PtyTerminal with_mouse;
+  start_check(with_mouse, check_options("xterm-256color"));
+  EXPECT_TRUE(with_mouse.screen_contains("mouse yes"));
+  if (console_mouse_daemon()) GTEST_SKIP() << "the console mouse daemon runs here";
+  PtyTerminal without_mouse;
+  start_check(without_mouse, check_options("vt100"));
+  EXPECT_TRUE(without_mouse.screen_contains("mouse no"));
+}
+
+TEST(TerminalBackendTest, KeysArriveAsBiosPairs) {
+  struct KeyCase {
+    const char* name;
+    std::function<void(PtyTerminal&)> type;
+    const char* pair;
+  };
+  auto key = [](TermKey k, int modifiers = kNoModifier) {
+    return [k, modifiers](PtyTerminal& t) { t.press(k, modifiers); };
+  };
+  auto text = [](const char* s, int modifiers = kNoModifier) {
+    return [s, modifiers](PtyTerminal& t) { t.type(s, modifiers); };
+  };
+  const KeyCase kCases[] = {
+      {"a", text("a"), "097/030"},
+      {"A", text("A"), "065/030"},
+      {"1", text("1"), "049/002"},
+      {"space", text(" "), "032/057"},
+      {"Enter", key(TermKey::kEnter), "013/028"},
+      {"Tab", key(TermKey::kTab), "009/015"},
+      {"Shift-Tab", key(TermKey::kTab, kShift), "000/015"},
+      {"Backspace", key(TermKey::kBackspace), "008/014"},
+      {"Up", key(TermKey::kUp), "000/072"},
+      {"Down", key(TermKey::kDown), "000/080"},
+      {"Left", key(TermKey::kLeft), "000/075"},
+      {"Right", key(TermKey::kRight), "000/077"},
+      {"Home", key(TermKey::kHome), "000/071"},
+      {"End", key(TermKey::kEnd), "000/079"},
+      {"PgUp", key(TermKey::kPageUp), "000/073"},
+      {"PgDn", key(TermKey::kPageDown), "000/081"},
+      {"Ins", key(TermKey::kInsert), "000/082"},
+      {"Del", key(TermKey::kDelete), "000/083"},
+      {"F1", key(TermKey::kF1), "000/059"},
+      {"F6", key(TermKey::kF6), "000/064"},
+      {"Shift-F2", key(TermKey::kF2, kShift), "000/085"},
+      {"keypad 7", key(TermKey::kKeypad7), "055/071"},
+      {"keypad 8", key(TermKey::kKeypad8), "056/072"},
+      {"digit 8", text("8"), "056/009"},
+      {"Ctrl-C", text("c", kCtrl), "003/046"},
+      {"e acute", text("é"), "130/000"},
+      {"Esc", key(TermKey::kEscape), "027/001"},
+      {"Alt-x", text("x", kAlt), "000/045"},
+      {"Alt-h", text("h", kAlt), "000/035"},
+      {"Esc again", key(TermKey::kEscape), "027/001"},
+  };
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  int count = 0;
+  for (const KeyCase& c : kCases) {
+    c.type(terminal);
+    const std::string expected = last_key_text(++count, c.pair);
+    EXPECT_TRUE(terminal.wait_until([&](const PtyTerminal& t) {
+      return row_starts_with(t, kLastKeyRow, expected);
+    })) << c.name
+        << ": " << terminal.row_text(kLastKeyRow);
+    if (!row_starts_with(terminal, kLastKeyRow, expected)) return;  // the count is off now
+  }
+}
+
+TEST(TerminalBackendTest, KeysTypedWhileBusyStayBuffered) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  terminal.type("w");
+  ASSERT_TRUE(terminal.wait_for_text("waiting"));
+  terminal.type("b");
+  terminal.press(TermKey::kUp);
+  terminal.type("c");
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    return row_starts_with(t, kLastKeyRow, "key 4: 099/046");
+  })) << terminal.row_text(kLastKeyRow);
+  EXPECT_TRUE(row_starts_with(terminal, kKeyHistoryRow, "119/017 098/048 000/072 099/046"))
+      << terminal.row_text(kKeyHistoryRow);
+}
+
+TEST(TerminalBackendTest, CursorFollowsTheModelAndItsShape) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  EXPECT_EQ(terminal.cursor_row(), kCursorRow);
+  EXPECT_EQ(terminal.cursor_column(), kCursorColumn);
+  EXPECT_TRUE(terminal.cursor_visible());
+  terminal.press(TermKey::kF8);  // start line 0x30: hidden
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return !t.cursor_visible(); }));
+  terminal.press(TermKey::kF8);
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.cursor_visible(); }));
+  EXPECT_EQ(terminal.cursor_row(), kCursorRow);
+  EXPECT_EQ(terminal.cursor_column(), kCursorColumn);
+}
+
+TEST(TerminalBackendTest, BeepRingsTheBell) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  EXPECT_EQ(terminal.bells(), 0);
+  terminal.press(TermKey::kF9);
+  EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.bells() == 1; }));
+}
+
+TEST(TerminalBackendTest, EveryEndGivesTheTerminalBack) {
+  const struct {
+    const char* name;
+    bool busy;   // the signal comes during a long busy wait
+    int signal;  // 0: the program ends by a key
+    TermKey key;
+    int status;
+  } kCases[] = {
+      {"F10, the normal end", false, 0, TermKey::kF10, 0},
+      {"F7, a report after release", false, 0, TermKey::kF7, 3},
+      {"SIGTERM", false, SIGTERM, TermKey::kF1, 128 + SIGTERM},
+      {"SIGINT", false, SIGINT, TermKey::kF1, 128 + SIGINT},
+      {"SIGHUP", false, SIGHUP, TermKey::kF1, 128 + SIGHUP},
+      {"SIGTERM in a busy wait", true, SIGTERM, TermKey::kF1, 128 + SIGTERM},
+  };
+  for (const auto& c : kCases) {
+    PtyTerminal terminal;
+    start_check(terminal, check_options());
+    if (c.busy) {
+      terminal.type("W");
+      ASSERT_TRUE(terminal.wait_for_text("waiting")) << c.name;
+    }
+    if (c.signal != 0) {
+      ASSERT_TRUE(terminal.send_signal(c.signal)) << c.name;
+    } else {
+      terminal.press(c.key);
+    }
+    ASSERT_TRUE(terminal.wait_exit()) << c.name;
+    EXPECT_EQ(terminal.exit_code(), c.status) << c.name;
+    EXPECT_TRUE(terminal.modes_restored()) << c.name;
+    EXPECT_FALSE(terminal.alternate_screen()) << c.name;
+    EXPECT_TRUE(terminal.cursor_visible()) << c.name;
+  }
+}
+
+TEST(TerminalBackendTest, AReportAfterReleaseStaysReadable) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  terminal.press(TermKey::kF7);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 3);
+  EXPECT_TRUE(terminal.screen_contains("released"));
+  EXPECT_FALSE(terminal.screen_contains("F10 ends"));  // the full-screen page has gone
+}
+
+TEST(TerminalBackendTest, AResizeRedrawsWhatFits) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  terminal.resize(20, 60);
+  terminal.type("a");  // the key row is off the screen now; the program carries on
+  ASSERT_TRUE(terminal.wait_idle());
+  EXPECT_EQ(terminal.text(kGlyphRow + 0xE, kGlyphColumn, 16), "αßΓπΣσµτΦΘΩδ∞φε∩");
+  EXPECT_TRUE(row_starts_with(terminal, 0, "terminal check"));
+  terminal.resize(25, 80);
+  terminal.type("b");
+  EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    return row_starts_with(t, kLastKeyRow, "key 2: 098/048");
+  })) << terminal.row_text(kLastKeyRow);
+  EXPECT_EQ(terminal.text(kGlyphRow + 0xF, kGlyphColumn, 16), "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" + utf8(U'\u00A0'));
+  EXPECT_EQ(terminal.cursor_row(), kCursorRow);
+  terminal.press(TermKey::kF10);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 0);
+}
+
+}  // namespace
