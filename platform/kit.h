@@ -5,13 +5,26 @@
 // Conventions:
 //  1. Windows and menus are opaque handles; null means failure. A failing operation sets
 //     kit_errno to a positive kit error number (KitError below); success leaves it alone.
+//     A null handle, or one whose window or menu was destroyed, is refused with
+//     kKitBadHandle; the kit never reads through a handle before it has found it among
+//     its live windows and menus.
 //  2. A window lives from window_create to window_destroy; a menu from menu_create to the
 //     end of menu_read, which takes it off the screen and destroys it.
 //  3. Coordinates inside a window count from 0 at the upper-left interior cell; a
 //     placement gives screen coordinates of that cell, and the border lies one cell
 //     outside the interior all round.
 //  4. Attributes are PC text attributes (7 light grey on black, 112 black on light grey).
-//  5. The kit draws on the display page given by the last placement (page 0 before any).
+//  5. The kit draws on the display page given by the last placement (page 0 before any,
+//     and the restored page after restore_video_state).
+//  6. A window on the screen keeps what its rectangle (interior and border) covered, and
+//     a window that is written to while another covers it shows the change when it comes
+//     to light: windows may be removed in any order.
+//  7. The kit only changes video memory; the screen is shown (pc_present) when the program
+//     waits, in read_key and wait_ticks, so that a window appears in one step.
+//  8. The hardware cursor follows the current window while it is on the screen: hidden
+//     when the window's option says so, otherwise on the window's cursor. It moves when a
+//     window is displayed, selected, shown with window_show_cursor or typed into, not on
+//     every window_write.
 #ifndef KRONDAL_PLATFORM_KIT_H_
 #define KRONDAL_PLATFORM_KIT_H_
 
@@ -20,7 +33,7 @@
 struct Window;
 struct Menu;
 
-// Kit error numbers.
+// Kit error numbers, the exit status of the program's "Program Error" report.
 enum KitError : int16_t {
   kKitBadSize = 1,       // rows or columns outside their range
   kKitNoMemory = 2,      // no memory for a window or menu
@@ -47,7 +60,8 @@ struct Placement {
   int16_t column;
 };
 
-// Border type bits.
+// Border type bits. A null border spec, or line style 0, draws no border; every other
+// line style draws the double line.
 constexpr int16_t kBorderStyleMask = 0x1F;  // line style: 16 double line, 0 none
 constexpr int16_t kBorderDouble = 16;
 constexpr int16_t kBorderTopTitle = 0x40;      // top title centred in the top line
@@ -67,28 +81,61 @@ struct BorderSpec {
 constexpr int16_t kOptionHideCursor = 6;  // value 1: cursor hidden while shown and current
 constexpr int16_t kOptionAttribute = 20;  // value: the window's own attribute
 
-// window_write flags: where the window's cursor goes.
+// window_write flags: where the window's cursor goes. kWriteCursorAfter puts it on the
+// cell after the last one written (the last cell of the window when the text reached it).
 constexpr int16_t kWriteCursorAtStart = 0;
 constexpr int16_t kWriteCursorAfter = 1;
 constexpr int16_t kWriteCursorStays = 4;
 
-Window* window_create(int16_t rows, int16_t columns, int16_t attribute);  // 1-43, 1-80
+// A window of rows (1 to 43) x columns (1 to 80), not on the screen, every cell a blank
+// in `attribute`, its cursor at (0, 0), the cursor shown. kKitBadSize, kKitNoMemory.
+Window* window_create(int16_t rows, int16_t columns, int16_t attribute);
+// Makes the window current: the one window_write, window_cursor and window_read_string
+// work on. kKitBadHandle.
 Window* window_select(Window* window);
+// kOptionHideCursor: value 1 hides the hardware cursor while the window is on the screen
+// and current, 0 shows it again. kOptionAttribute: the window's own attribute, used by
+// later writes with colours -1 and by line entry (cells already written keep theirs).
+// kKitBadHandle; kKitBadArgument for another option.
 Window* window_set_option(Window* window, int16_t option, int16_t value);
 // Writes into the current window at (row, column); count 0 writes the whole text, another
-// count writes exactly count cells (the text, then blanks). foreground and background -1
-// use the window's attribute. The text wraps to the next row and is cut at the last cell.
-// Returns the number of cells written.
+// count writes exactly count cells (the text, then blanks, in the same colours; a longer
+// text is cut to count). Foreground or background -1 takes that half of the window's
+// attribute; otherwise the attribute is background * 16 + foreground. The text wraps to
+// the next row and is cut at the last cell. Bytes are written as they are: no byte is a
+// control code. A null text is the empty text. Returns the number of cells written; 0 with
+// kKitNoWindow, kKitBadPosition (row or column outside the window) or kKitBadSize
+// (negative count).
 int16_t window_write(int16_t row, int16_t column, int16_t count, const char* text,
                      int16_t foreground, int16_t background, int16_t flags);
+// Puts the window on the screen at the placement, over what is there, with the border
+// described; saves what window and border cover first; makes the window current and sets
+// the hardware cursor by its options. kKitBadHandle, kKitBadArgument (null placement),
+// kKitAlreadyShown, kKitBadPosition (no such page), kKitDoesNotFit (window and border
+// not inside the 80 x 25 screen), kKitNoMemory; nothing on the screen changes then.
 Window* window_display(Window* window, const Placement* placement, const BorderSpec* border);
+// Takes window and border off the screen and brings back what they covered. When the
+// window was current, the topmost window still on the screen becomes current (none when
+// there is none). kKitBadHandle, kKitNotShown.
 Window* window_remove(Window* window);
-int16_t window_destroy(Window* window);  // 0 on success
+// Frees the window, taking it off the screen first if it is there. Returns 0, or
+// kKitBadHandle (also for the window of a menu, which goes with its menu).
+int16_t window_destroy(Window* window);
+// The current window's cursor position. kKitNoWindow.
 Window* window_cursor(int16_t* row, int16_t* column);
+// Puts the hardware cursor on the window's cursor (hidden under kOptionHideCursor) when
+// the window is on the screen. kKitBadHandle.
 Window* window_show_cursor(Window* window);
 // Reads a line into buffer at the current window's cursor, at most maximum - 1 characters.
+// Each character is echoed at the cursor in the window's attribute (Esc and Tab too, as
+// their glyphs) and the cursor moves on, wrapping to the next row; cells not typed over
+// keep what they showed. Backspace (character 8) takes the last character back and blanks
+// its cell. A beep, and nothing else, for Backspace with nothing typed, a character past
+// the maximum, and a character typed while the cursor stands on the window's last cell.
 // Returns 13 or 10 for the key that ended it, 0 for a key without a character; *last_key
-// receives that character, or the scan code for a key without one.
+// receives that character, or the scan code for a key without one. The buffer is always
+// terminated. 0 with kKitNoWindow, kKitBadArgument (null buffer) or kKitBadSize (maximum
+// below 1), without reading a key.
 int16_t window_read_string(char* buffer, int16_t maximum, int16_t* last_key);
 
 // One menu key binding; a table of them ends with the entry (255, 255, 1267).
@@ -124,25 +171,49 @@ constexpr int16_t kMenuReadAborted = 110;   // menu_read result after Esc
 // Hands the key bindings to the kit; menus created afterwards use them. The table must
 // stay alive while those menus are read.
 void menu_set_key_table(const MenuKeyBinding* table);
+// A menu whose window has the size (as window_create) and the window attribute, with the
+// cursor hidden and the key table last handed over. The fourth attribute is kept but not
+// used. kKitNoKeyTable, kKitBadSize, kKitNoMemory.
 Menu* menu_create(int16_t rows, int16_t columns, int16_t window_attribute,
                   int16_t highlight_attribute, int16_t protected_attribute,
                   int16_t fourth_attribute);
+// Draws the item's text at (row, column) of the menu window, cut at its right edge, in
+// the window attribute, or in the protected attribute for protected_flag 1 (never
+// highlighted or chosen). Every character of keys chooses the item when typed on the main
+// keyboard: the key must bring both the character and the scan code of the key that types
+// it, so a digit from the numeric keypad is not a digit key. how is always
+// kMenuItemChooses. kKitBadHandle, kKitBadItem (position outside the window),
+// kKitBadArgument (null text).
 Menu* menu_add_item(Menu* menu, int16_t row, int16_t column, int16_t protected_flag,
                     const char* text, const char* keys, int16_t how);
+// As window_display, for the menu's window; the window current before comes back as the
+// current window when menu_read ends.
 Menu* menu_display(Menu* menu, const Placement* placement, const BorderSpec* border);
-// Moves the bar until an item is chosen; *out_row and *out_column receive the position of
-// the item under the bar. Returns 0 after Enter or an item key, kMenuReadAborted after Esc,
-// another number on failure (and then the out arguments are not set).
+// Puts the bar (the item's cells in the highlight attribute) on the item at exactly
+// (start_row, start_column), else on the first item in the start column, else on the
+// first in the start row, else on the first item (protected items never count), and moves
+// it by the key table until an item key, Enter or Esc ends the reading; a key that matches
+// nothing beeps (kMenuReadBeep). *out_row and *out_column receive the window position of
+// the item under the bar, *out_character and *out_scan_code the key that ended the
+// reading (any of them may be null). Returns 0 after Enter or an item key,
+// kMenuReadAborted after Esc. Fails with kKitBadHandle, or kKitNoItem when no item can be
+// chosen; it returns that number, and the out arguments are not set. With
+// kMenuReadRemove and kMenuReadDestroy (both in kMenuReadOptions) the menu leaves the
+// screen and is destroyed at the end, also when the reading failed, and the window that
+// was current before menu_display becomes current again.
 int16_t menu_read(Menu* menu, int16_t start_row, int16_t start_column, int16_t* out_row,
                   int16_t* out_column, int16_t* out_character, int16_t* out_scan_code,
                   int16_t options);
 
-// Busy-waits until `ticks` BIOS clock ticks have passed; the keyboard is not read.
+// Shows the screen, then busy-waits until `ticks` BIOS clock ticks have passed, counting
+// on past midnight; the keyboard is not read. Returns ticks (0 for none or fewer).
 int16_t wait_ticks(int16_t ticks);
-// Waits for one keystroke; returns its character and stores its scan code.
+// Shows the screen, then waits for one keystroke (one typed earlier first); returns its
+// character and stores its scan code (scan_code may be null).
 int16_t read_key(int16_t* scan_code);
-// flags 1: remove every white-space character; 4: remove trailing white space;
-// 2: remove leading white space. Returns text.
+// flags 1: remove every white-space character (space, tab, carriage return, line feed,
+// vertical tab, form feed); 2: remove leading white space; 4: remove trailing white
+// space; the flags add up (6: both ends). Works in place; returns text.
 char* string_compress(char* text, int16_t flags);
 // Every cell of the kit's display page becomes a blank in attribute 7.
 void screen_clear();
