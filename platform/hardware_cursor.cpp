@@ -4,11 +4,12 @@
 
 namespace {
 constexpr uint8_t kMonochromeMode = 7;
+constexpr uint8_t kModeNumberMask = 0x7F;  // bit 7 of the reported mode is no part of it
 }  // namespace
 
 void hardware_cursor_follow(const Window* window) {
   if (window == nullptr || !window->shown) return;
-  const bool monochrome = (pc().video_mode & 0x7F) == kMonochromeMode;
+  const bool monochrome = (pc().video_mode & kModeNumberMask) == kMonochromeMode;
   const uint8_t start = monochrome ? kMonochromeCursorStart : kColourCursorStart;
   const uint8_t end = monochrome ? kMonochromeCursorEnd : kColourCursorEnd;
   if (window->hide_cursor) {

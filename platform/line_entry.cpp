@@ -11,6 +11,23 @@ constexpr uint8_t kEnter = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kBackspace = 8;
 
+// What a keystroke does to the entry.
+enum class EntryAction { kEnd, kEndWithoutCharacter, kErase, kType };
+
+EntryAction entry_action(uint8_t character) {
+  switch (character) {
+    case kEnter:
+    case kLineFeed:
+      return EntryAction::kEnd;
+    case 0:  // function and cursor keys
+      return EntryAction::kEndWithoutCharacter;
+    case kBackspace:
+      return EntryAction::kErase;
+    default:
+      return EntryAction::kType;
+  }
+}
+
 int32_t cursor_cell(const Window* window) {
   return window->cursor_row * window->columns + window->cursor_column;
 }
@@ -48,30 +65,32 @@ int16_t window_read_string(char* buffer, int16_t maximum, int16_t* last_key) {
   for (;;) {
     int16_t scan_code = 0;
     const auto character = static_cast<uint8_t>(read_key(&scan_code));
-    if (character == kEnter || character == kLineFeed) {
-      if (last_key != nullptr) *last_key = character;
-      return character;
-    }
-    if (character == 0) {
-      if (last_key != nullptr) *last_key = scan_code;
-      return 0;
-    }
-    if (character == kBackspace) {
-      if (length == 0) {
-        pc_beep();
-        continue;
-      }
-      buffer[--length] = '\0';
-      set_cursor_cell(window, cursor_cell(window) - 1);
-      echo(window, ' ');
-    } else if (length >= maximum - 1 || cursor_cell(window) >= last_cell) {
-      pc_beep();
-      continue;
-    } else {
-      buffer[length++] = static_cast<char>(character);
-      buffer[length] = '\0';
-      echo(window, character);
-      set_cursor_cell(window, cursor_cell(window) + 1);
+    switch (entry_action(character)) {
+      case EntryAction::kEnd:
+        if (last_key != nullptr) *last_key = character;
+        return character;
+      case EntryAction::kEndWithoutCharacter:
+        if (last_key != nullptr) *last_key = scan_code;
+        return 0;
+      case EntryAction::kErase:
+        if (length == 0) {
+          pc_beep();
+          continue;
+        }
+        buffer[--length] = '\0';
+        set_cursor_cell(window, cursor_cell(window) - 1);
+        echo(window, ' ');
+        break;
+      case EntryAction::kType:
+        if (length >= maximum - 1 || cursor_cell(window) >= last_cell) {
+          pc_beep();
+          continue;
+        }
+        buffer[length++] = static_cast<char>(character);
+        buffer[length] = '\0';
+        echo(window, character);
+        set_cursor_cell(window, cursor_cell(window) + 1);
+        break;
     }
     hardware_cursor_follow(window);
   }

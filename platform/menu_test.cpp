@@ -254,6 +254,9 @@ TEST_F(MenuTest, CreatingAndFillingFailures) {
   const Placement placement = {1, 0, 1, 1};
   EXPECT_EQ(menu_display(menu, &placement, &kPlain), menu);
   EXPECT_EQ(screen_text(2, 0, 8), cp437("║   lon║"));
+  // The menu's window goes only with its menu.
+  EXPECT_NE(window_destroy(window_cursor(nullptr, nullptr)), 0);
+  EXPECT_EQ(kit_errno, kKitBadHandle);
   backend.push_text("l");
   int16_t row = -1, column = -1;
   menu_read(menu, 1, 3, &row, &column, nullptr, nullptr, 0);  // stays on the screen
