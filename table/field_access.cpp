@@ -42,17 +42,8 @@ bool is_number(uint16_t descriptor) {
 
 int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
   if (!valid_field(table, field) || !has_record(table)) return 0;
-  const uint16_t descriptor = descriptor_of(table, field);
-  const uint8_t* bytes = field_bytes(table, field);
-  if (descriptor_type(descriptor) == kTypeText) {
-    tFormatValue(buffer, bytes, descriptor);
-    return 1;
-  }
-  // Other types are decoded from a copy large enough for any decoder, so that a field of
-  // an unexpected size at the very end of the block cannot be read past.
-  uint8_t copy[kMaxTextSize] = {};
-  std::memcpy(copy, bytes, descriptor_size(descriptor));
-  tFormatValue(buffer, copy, descriptor);
+  // The formatter reads no more than the descriptor's size, whatever the type code.
+  tFormatValue(buffer, field_bytes(table, field), descriptor_of(table, field));
   return 1;
 }
 
