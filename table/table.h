@@ -8,7 +8,7 @@
 // Conventions:
 //  1. A table is reached through an opaque TableHandle*, made by tOpen or tCreate and
 //     released by tClose. "No handle" is a null pointer. The engine owns everything
-//     behind a handle.
+//     behind a handle (its header and its one block buffer).
 //  2. Every operation except the field operations, tRecNo, tRecCount and tErrMsg stores
 //     its outcome in tErrno: 0 for success, otherwise the number of the first failing
 //     step (see "Error numbers" below). tErrMsg gives the text of the current number.
@@ -17,7 +17,72 @@
 //     never touch tErrno. A refused or blank read leaves the caller's buffer untouched.
 //  4. Texts are zero-terminated strings of 8-bit characters. The caller owns every buffer
 //     it passes; buffer sizes are given with each operation.
-//  5. One thread uses the engine at a time.
+//  5. One thread uses the engine at a time. Changes reach the file only when a block is
+//     written back (another block is read, a block is added, or tClose); the header with
+//     its counts only at tClose. A table that is only read is never written.
+//
+// Table names: an optional drive (a character and ":"), an optional directory (everything
+// up to and including the last "\" or "/", at most 65 characters) and a base name of 1 to
+// 8 characters without "." (so without extension). The file is the name, exactly as
+// passed, followed by ".db". A name breaking these rules is error 2.
+//
+// Field names: 1 to 25 characters, no blank, tab, line feed, carriage return or form feed
+// first or last, no "->" anywhere; stored with the first letter a to z in capitals.
+// Type strings: "A1" to "A255" (leading zeros allowed), or a text beginning with D, N, S
+// or $ (the rest not looked at); letters in either case.
+//
+// Error numbers (tErrno) and the texts of tErrMsg:
+//    0 "no error"
+//    1 "unlink failed - write protected disk or r/o file ?"  tDelete cannot remove the
+//      file; tOpen (so tExists, tDelete) cannot make record 1 current
+//    2 "table name not parseable"
+//    3 "table name doesn't exist"          tEmpty cannot open the file
+//    4 "index fields not supported"        tCreate: index field count not 0
+//    5 "number fields must be between 1 and 255"
+//    6 "invalid field name"                tCreate
+//    7 "invalid field type"                tCreate
+//    8 "no memory - malloc failure"        no memory for a header, handle or block buffer
+//    9 "unable to lseek"                   positioning at the header fails
+//   10 "unable to create file"             tCreate/tEmpty cannot create the file;
+//                                          tOpen/tExists/tDelete cannot open it
+//   11 "unable to read rd"                 the header cannot be read fully
+//   12 "unable to write rd"                the header cannot be written fully
+//   13 "unable to close table"             closing the file fails
+//   14 "unable to tSeek - origin error"    an origin other than 0, 1, 2; positioning the
+//                                          file at a block fails
+//   15 "no tSeek allowed in empty file"    moving without a current record
+//   16 "attempt to tSeek before begin of file"
+//   17 "attempt to tSeek after end of file"
+//   18 "unable to read"                    a block cannot be read fully
+//   20 "unable to write"                   a block cannot be written fully
+//   21 "invalid table pointer "            a handle without the magic (or null)
+//   22 "table is password protected"       the header's encryption word is not 0
+//   23 "table header is damaged"           the header contradicts itself, see below
+//   24 "table block is damaged"            a block contradicts the header, see below
+//   25 "record size above 31738 bytes"     tCreate: the fields do not fit a block
+//   26 "table is full - no block number left"   tAppend needs block 65536
+// Any other number gives "unknown error number: %3d". 19 is not used.
+//
+// Damaged files are refused, never used. Reading a header (tOpen, tExists, tDelete,
+// tEmpty) gives 23 when: the field count is 0 or above 255; the header size is below
+// what the field descriptors, name slots, table name area and one zero byte per field
+// name need; a field name runs past the header; the block size is 0 or above 31 units;
+// the record size is 0, does not fit a block, or is not the sum of the field sizes; the
+// record count is negative or more than the blocks can hold; the first or last block is
+// beyond the block count; there are records but no first or last block, or a first or
+// last block but no records. Reading a block gives 24 for a block number that is 0 or
+// beyond the block count, a last record offset that is not a whole number of records
+// inside the data area, or a next or previous number beyond the block count. The file
+// type, version and flag bytes are not checked; a header padded by another writer is
+// read the same way.
+//
+// Position lost: when reading a block fails part way (18, or 24 for its contents), the
+// block buffer holds nothing usable. The handle then holds no block and no record is
+// current: tRecNo gives 0, field operations refuse, tNext, tPrev and tSeek from the
+// current record give 15, while tSeek from the first or last record and tAppend start
+// again. Nothing unwritten is lost: a block is read only after its predecessor in the
+// buffer has been written back. Every other failure while moving leaves the current
+// record at the last record reached, with its block in the buffer.
 #ifndef KRONDAL_TABLE_TABLE_H_
 #define KRONDAL_TABLE_TABLE_H_
 
@@ -30,78 +95,112 @@ extern int16_t tErrno;
 
 // ---- Whole tables ----
 
-// 1 when the table opens and closes cleanly (its file is left byte for byte as it was),
-// else 0 with the error of the first failing step in tErrno.
+// tOpen followed by tClose: 1 when both succeed (the file is left byte for byte as it
+// was), else 0 with the error of the first failing step in tErrno (10 for a missing file).
 int16_t tExists(const char* name);
 
-// Opens the table `name` (drive, directory and a base name of 1 to 8 characters, no
-// extension). Record 1 is current when the table has records, else no record is current.
-// Returns the handle, or none with tErrno set.
+// Opens the table `name` for reading and writing and checks its header. Record 1 is
+// current (its block in the buffer) when the table has records, else no record is
+// current. Returns the handle, or none with tErrno 2 (name), 10 (cannot open), 9, 11,
+// 22, 23 (header), 8 (memory) or 1 (record 1 cannot be reached). On failure everything
+// taken is released and the file closed.
 TableHandle* tOpen(const char* name);
 
-// Creates the table `name` with `fieldCount` fields (1 to 255), their names and type
-// strings given as parallel lists, replacing an existing file. `indexFieldCount` must be
-// 0. Returns the handle of the new, empty table (no current record), or none.
+// Creates the table `name` with `fieldCount` fields, their names and type strings given
+// as parallel lists, replacing an existing file without a question. Checks, in this
+// order: the name (2), `indexFieldCount` 0 (4), the field count 1 to 255 (5), then field
+// by field its type string (7) and its name (6), then a record size of at most 31,738
+// bytes (25). Then builds the header (8), creates the file (10) and writes the header (9,
+// 12; the file stays as far as it was written). Returns the handle of the new, empty
+// table (no records, no blocks, no current record), or none; on failure everything taken
+// is released and the file closed.
 TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
                      const char* const* typeStrings, int16_t indexFieldCount);
 
-// Writes a changed block and header back, closes the file and releases the handle.
-// Returns the error number (also stored in tErrno), 0 on success. After a failure to
-// write, the handle stays open and tClose may be called again.
+// Writes a changed block back (14, 20), then a changed header (9, 12), closes the file
+// (13) and releases the handle. Returns the error number, also stored in tErrno; 0 on
+// success, and then the handle is gone. After 14, 20, 9 or 12 the handle is open as
+// before and tClose may be called again. After 13 the file's contents are complete, the
+// block buffer is released (no record is current) and tClose may be called again. 21 for
+// a handle without the magic, and nothing happens.
 int16_t tClose(TableHandle* table);
 
-// Removes a table that opens and closes cleanly. 1 on success, else 0.
+// Removes a table that opens and closes cleanly (as tExists). 1 on success; else 0 with
+// the error of tExists, or 1 when removing the file fails.
 int16_t tDelete(const char* name);
 
-// Cuts a table down to its header: it keeps its fields and holds no records. 1 on
-// success, else 0.
+// Cuts a table down to its header: it keeps its fields, name and change counters and
+// holds no records or blocks. The name is used as passed, without the name rules.
+// 1 on success, else 0 with tErrno 3 (cannot open), the header read's errors (9, 11, 22,
+// 23, 8), 13 (closing), 10 (cannot create anew) or 9, 12 (writing the header; the file
+// stays as far as it was written).
 int16_t tEmpty(const char* name);
 
 // ---- Records and positioning ----
 
 // Makes another record current. origin 0: counted from the first record (offset 0 is
 // record 1); 1: from the current record; 2: from the last record (offset 0 is the last).
-// Returns the new current record number, or -1 with tErrno set; a refused move leaves
-// the current record as it was.
+// Returns the new current record number, or -1 with tErrno. Refused before anything
+// moves: 21 (handle); 15 (a table without records, whatever the origin; after a lost
+// position, origin 1); 16 or 17 (out of bounds); 14 (origin). While moving: 16 or 17 (a
+// chain shorter than the count); 14 or 20 (writing the changed block back; the current
+// record stays); 14, 18 or 24 (reading a block; see "Position lost").
 int32_t tSeek(TableHandle* table, int32_t offset, int16_t origin);
 int32_t tNext(TableHandle* table);  // tSeek(table, 1, 1)
 int32_t tPrev(TableHandle* table);  // tSeek(table, -1, 1)
 
-// Appends a blank record at the end and makes it current. Returns its number, or -1.
+// Appends a blank record (all bytes zero) at the end and makes it current: into the last
+// block when it has room, else into a new block linked after the last one. Returns the
+// new record's number (the new record count), or -1 with tErrno 21, an error of moving to
+// the last record, 26 (no block number left), or 14, 20 (writing the last block back with
+// its new link; then no count changes and the last record is current).
 int32_t tAppend(TableHandle* table);
 
-// The current record number (0 when none) and the record count. Neither sets tErrno.
+// The current record number (0 when none) and the record count. Neither sets tErrno or
+// checks the magic.
 int32_t tRecNo(TableHandle* table);
 int32_t tRecCount(TableHandle* table);
 
 // Copies the text of the current tErrno into `buffer` (at least 51 bytes) and returns it.
+// tErrno stays as it is.
 char* tErrMsg(char* buffer);
 
 // ---- Fields of the current record ----
+//
+// The field operations neither check the magic nor set tErrno. Every one first refuses
+// a field number below 1 or above the field count. Without a current record (a table
+// without records, a new table before tAppend, a lost position) the reads and writes
+// give 0 and touch neither the caller's buffer or variable nor the table; the questions
+// (tFieldCount, tFieldType, tFieldName, tFieldNumber) still answer. A successful write
+// marks the block as changed (also when the bytes stay the same); a refused one changes
+// nothing.
 
 // The field's value as text. `buffer` needs the field's size + 1 bytes for an A field and
-// 33 bytes for any other. 1 on success (an empty text for a blank field), 0 for an
-// invalid field number.
+// 33 bytes for any other. 1 on success (an empty text for a blank field), 0 when refused.
 int16_t tGetField(TableHandle* table, int16_t field, char* buffer);
 
 // Checks `text` against the field's type and stores its value; an empty text stores the
-// blank value. 1 on success; 0 for an invalid field number, a field of an unknown type
-// or a text the check refuses, and then nothing changes.
+// blank value. 1 on success; 0 for an invalid field number, a field of none of the five
+// types, a null or refused text, or no current record, and then nothing changes.
 int16_t tPutField(TableHandle* table, int16_t field, const char* text);
 
-// S fields. tGetShort: 1 and the value, -1 for a blank field, 0 when refused.
-// tPutShort stores any value; -32768 stores the blank value.
+// S fields (descriptor word 0x0203 exactly). tGetShort: 1 and the value, -1 for a blank
+// field, 0 when refused; the variable is written only for 1. tPutShort: 1, or 0 when
+// refused; it stores any value, and -32768 stores the blank value.
 int16_t tGetShort(TableHandle* table, int16_t field, int16_t* value);
 int16_t tPutShort(TableHandle* table, int16_t field, int16_t value);
 
-// N and $ fields, as tGetShort and tPutShort.
+// N and $ fields (0x0806, 0x0805), as tGetShort and tPutShort.
 int16_t tGetNum(TableHandle* table, int16_t field, double* value);
 int16_t tPutNum(TableHandle* table, int16_t field, double value);
 
 // Questions about the fields. tFieldType fills a buffer of at least 5 bytes with the
-// type string ("A20", "D", "N", "S", "$"); tFieldName one of 26 bytes with the stored
-// name; both return the buffer, or none for an invalid field. tFieldNumber gives the
-// number of the first field whose name equals `name` exactly, or -1.
+// type string ("A20", "D", "N", "S", "$"); tFieldName fills one with the stored name and
+// its zero byte (26 bytes for names this engine creates; a file of another writer may
+// hold longer names); both return the buffer, or none for an invalid field number
+// (tFieldType also for a field of none of the five types, from another writer).
+// tFieldNumber gives the number of the first field whose stored name equals `name`
+// exactly (case counts), or -1.
 int16_t tFieldCount(TableHandle* table);
 char* tFieldType(TableHandle* table, int16_t field, char* buffer);
 char* tFieldName(TableHandle* table, int16_t field, char* buffer);
