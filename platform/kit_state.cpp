@@ -35,8 +35,11 @@ void retire(std::vector<T*>& retired, T* item) {
 }  // namespace
 
 KitState& kit() {
-  static KitState state;
-  return state;
+  // Never destroyed: a program may end through exit() with windows on the screen (an error
+  // report), and the kit's records must stay reachable to the end rather than be torn
+  // down beneath windows that are still registered.
+  static KitState* const state = new KitState;
+  return *state;
 }
 
 std::nullptr_t kit_fail(KitError error) {
