@@ -27,7 +27,11 @@ int colour_depth(int colours, int pairs) {
 
 int colour_pairs_used(int depth) { return depth * kEightColours; }
 
-CellStyle cell_style(uint8_t attribute, int depth) {
+int first_colour_pair(int depth, int pairs) {
+  return depth != kNoColours && pairs > colour_pairs_used(depth) ? 1 : 0;
+}
+
+CellStyle cell_style(uint8_t attribute, int depth, int first_pair) {
   const uint8_t pc_foreground = attribute & kForegroundMask;
   const uint8_t pc_background = (attribute >> kBackgroundShift) & kBackgroundMask;
   const bool intense = (attribute & kIntensityBit) != 0;
@@ -47,6 +51,6 @@ CellStyle cell_style(uint8_t attribute, int depth) {
       style.bold = true;
     }
   }
-  style.pair = style.background * depth + (style.foreground ^ kPairFlip);
+  style.pair = first_pair + style.background * depth + (style.foreground ^ kPairFlip);
   return style;
 }

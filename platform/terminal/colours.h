@@ -12,9 +12,11 @@
 // screen reads it: a non-black background is reverse video (112 is black on light grey),
 // intensity is bold, and foreground 1 on black is underlined.
 //
-// Each foreground and background pair has one colour pair number: background * depth +
-// (foreground XOR 7), so that light grey on black (attribute 7) is pair 0, the terminal's
-// own pair, which the backend sets to light grey on black.
+// Each foreground and background pair has one colour pair number: first + background *
+// depth + (foreground XOR 7). When the terminal has a pair to spare, first is 1 and every
+// cell's colours are sent as they are; otherwise first is 0 and light grey on black
+// (attribute 7) is pair 0, the terminal's own colours, which the backend declares to be
+// light grey on black.
 #ifndef KRONDAL_PLATFORM_TERMINAL_COLOURS_H_
 #define KRONDAL_PLATFORM_TERMINAL_COLOURS_H_
 
@@ -40,10 +42,13 @@ struct CellStyle {
 // The colour depth to use on a terminal with `colours` colours and `pairs` colour pairs.
 int colour_depth(int colours, int pairs);
 
-// The number of colour pairs that a depth uses (pairs 0 to this - 1).
+// The number of colour pair numbers that a depth needs.
 int colour_pairs_used(int depth);
 
-// How a cell of `attribute` looks at `depth`.
-CellStyle cell_style(uint8_t attribute, int depth);
+// The first colour pair number at `depth` on a terminal with `pairs` colour pairs.
+int first_colour_pair(int depth, int pairs);
+
+// How a cell of `attribute` looks at `depth`, with pairs numbered from `first_pair`.
+CellStyle cell_style(uint8_t attribute, int depth, int first_pair = 0);
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_COLOURS_H_

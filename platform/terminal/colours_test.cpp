@@ -49,15 +49,26 @@ TEST(ColoursTest, AttributesAtEachDepth) {
   }
 }
 
-TEST(ColoursTest, EachColourCombinationHasItsOwnPairAndLightGreyOnBlackIsPairZero) {
-  for (int depth : {kEightColours, kSixteenColours}) {
-    EXPECT_EQ(cell_style(0x07, depth).pair, 0);
+TEST(ColoursTest, EachColourCombinationHasItsOwnPair) {
+  const struct {
+    int depth;
+    int pairs;  // the terminal's
+    int light_grey_on_black;
+  } kCases[] = {
+      {kEightColours, 64, 0},  // no pair to spare: the terminal's own pair 0
+      {kEightColours, 256, 1},
+      {kSixteenColours, 65536, 1},
+  };
+  for (const auto& c : kCases) {
+    const int depth = c.depth;
+    const int first = first_colour_pair(depth, c.pairs);
+    EXPECT_EQ(cell_style(0x07, depth, first).pair, c.light_grey_on_black) << c.pairs;
     std::set<std::pair<int, int>> combinations;
     std::set<int> pairs;
     for (int attribute = 0; attribute < 128; ++attribute) {
-      const CellStyle style = cell_style(static_cast<uint8_t>(attribute), depth);
+      const CellStyle style = cell_style(static_cast<uint8_t>(attribute), depth, first);
       EXPECT_GE(style.pair, 0);
-      EXPECT_LT(style.pair, colour_pairs_used(depth));
+      EXPECT_LT(style.pair, c.pairs);
       if (combinations.insert({style.foreground, style.background}).second) {
         EXPECT_TRUE(pairs.insert(style.pair).second) << attribute << " at " << depth;
       }

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -29,6 +30,7 @@ constexpr int kMinimumRows = kScreenRows;
 constexpr int kMinimumColumns = kScreenColumns;
 constexpr uint8_t kNarrowColumns = 40;
 constexpr uint8_t kEscCharacter = 27;
+constexpr long kClockRestNs = 1000000;  // 1 ms
 
 // Cursor shape: bit 5 or 6 of the start line hides it (the kit ORs in 0x30 to hide); so
 // does a start line below the end line, as on a VGA. A cursor of four lines or more is a
@@ -64,12 +66,13 @@ void bind_keypad_sequences() {
   }
 }
 
-void init_colour_pairs(int depth) {
-  // Pair 0 is the terminal's own; make it light grey on black like every other cell.
-  assume_default_colors(kTerminalWhite, kTerminalBlack);
+void init_colour_pairs(int depth, int first_pair) {
+  // Pair 0 is the terminal's own colours; declare them light grey on black, as the cells
+  // that use it (only when no pair is spare) have them.
+  if (first_pair == 0) assume_default_colors(kTerminalWhite, kTerminalBlack);
   for (int background = 0; background < kEightColours; ++background) {
     for (int foreground = 0; foreground < depth; ++foreground) {
-      const int pair = background * depth + (foreground ^ kTerminalWhite);
+      const int pair = first_pair + background * depth + (foreground ^ kTerminalWhite);
       if (pair != 0) {
         init_pair(static_cast<short>(pair), static_cast<short>(foreground),
                   static_cast<short>(background));
@@ -152,7 +155,8 @@ bool TerminalBackend::start() {
   colour_depth_ = kNoColours;
   if (has_colors() && start_color() == OK) {
     colour_depth_ = colour_depth(COLORS, COLOR_PAIRS);
-    if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_);
+    first_pair_ = first_colour_pair(colour_depth_, COLOR_PAIRS);
+    if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_, first_pair_);
   }
   install_end_signal_handlers();
   state_ = State::kActive;
@@ -171,7 +175,7 @@ void TerminalBackend::draw(const PcMachine& pc) {
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const Cell& cell = pc.video[page][row][column];
-      const CellStyle style = cell_style(cell.attribute, depth);
+      const CellStyle style = cell_style(cell.attribute, depth, first_pair_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.reverse) attributes |= A_REVERSE;
@@ -272,7 +276,14 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
 
 void TerminalBackend::update_ticks(PcMachine& pc) {
   end_on_signal();
-  pc.ticks = ticks_now();
+  const uint32_t now = ticks_now();
+  if (now == pc.ticks) {
+    // A busy wait reads the clock over and over; a moment's rest between reads keeps it
+    // from holding a processor at full load for nothing (a tick is 55 ms long).
+    const struct timespec rest = {0, kClockRestNs};
+    nanosleep(&rest, nullptr);
+  }
+  pc.ticks = now;
 }
 
 void TerminalBackend::beep() {

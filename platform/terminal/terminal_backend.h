@@ -83,6 +83,7 @@ class TerminalBackend : public Backend {
   State state_ = State::kIdle;
   struct screen* screen_ = nullptr;
   int colour_depth_ = 0;  // 0 no colours, 8 or 16
+  int first_pair_ = 0;    // the colour pair of light grey on black
   bool utf8_ = false;
 };
 

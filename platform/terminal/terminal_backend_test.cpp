@@ -113,6 +113,8 @@ TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
   };
   std::string running;
   PtyTerminal* terminal = nullptr;
+  // A blank of attribute 7 is black too, not the terminal's own background.
+  constexpr int kBlankRow = 24;
   std::vector<std::unique_ptr<PtyTerminal>> terminals;
   for (const auto& c : kCases) {
     if (running != c.term) {
@@ -131,6 +133,11 @@ TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
       EXPECT_EQ(cell.reverse, c.reverse) << what;
       EXPECT_EQ(cell.underline, c.underline) << what;
       EXPECT_FALSE(cell.blink) << what;
+    }
+    if (c.sample == 0) {
+      const TermCell blank = terminal->cell(kBlankRow, 79);
+      EXPECT_EQ(blank.character, U' ');
+      EXPECT_EQ(blank.background, c.background) << what;
     }
   }
 }
