@@ -5,6 +5,17 @@
 
 #include <filesystem>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KRONDAL_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KRONDAL_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef KRONDAL_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/krondal.h"
 #include "app/settings_layout.h"
 #include "platform/pc.h"
@@ -147,4 +158,10 @@ SettingsRecord AppTest::read_record() {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+void ignore_leaks_from_here_on() {
+#ifdef KRONDAL_LEAK_CHECKER
+  __lsan_disable();
+#endif
 }

@@ -101,6 +101,11 @@ class AppTest : public ::testing::Test {
   Snapshot blank_{};
 };
 
+// The reports end the program without taking its windows down, by design; a process
+// that is to end that way calls this first so that the leak checker of a sanitizer
+// build does not turn those windows into a failure of its own.
+void ignore_leaks_from_here_on();
+
 // Every cell from (row, column) for `length` cells has attribute `attribute`.
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,
                                          uint8_t attribute);

@@ -332,7 +332,13 @@ TEST_F(ProgramFlowTest, TheNormalEndLeavesABlankScreenAndTheCursorAsItWas) {
 
 // ---- Reports ----
 
-using ProgramFlowDeathTest = AppTest;
+class ProgramFlowDeathTest : public AppTest {
+ protected:
+  int run_to_report() {
+    ignore_leaks_from_here_on();
+    return run();
+  }
+};
 
 TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
   make_settings_table(SettingsValues{});
@@ -340,7 +346,7 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
   decline();
   type("h");
   type("n");
-  EXPECT_EXIT(run(), testing::ExitedWithCode(kScriptExhaustedStatus), "");
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(kScriptExhaustedStatus), "");
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 
   // The same keys in this process, now followed by YES.
@@ -352,7 +358,7 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
 TEST_F(ProgramFlowDeathTest, ASettingsTableThatCannotBeCreatedEndsWithTheFileErrorReport) {
   // A directory stands where the table file belongs.
   std::filesystem::create_directory(db_file());
-  EXPECT_EXIT(run(), testing::ExitedWithCode(10),
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(10),
               testing::MatchesRegex("File Error: 10 in KRONDAL line [0-9]+\\."
                                     "Please reinstall TIRVEK from original disk\\."));
 }
@@ -361,7 +367,7 @@ TEST_F(ProgramFlowDeathTest, AProgramDirectoryTooLongForATableNameEndsWithTheFil
   const std::string deep = dir_ + "/" + std::string(70, 'd');
   std::filesystem::create_directory(deep);
   program_ = deep + "/krondal";
-  EXPECT_EXIT(run(), testing::ExitedWithCode(2),
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(2),
               testing::MatchesRegex("File Error: 2 in KRONDAL line [0-9]+\\."
                                     "Please reinstall TIRVEK from original disk\\."));
 }
@@ -369,7 +375,7 @@ TEST_F(ProgramFlowDeathTest, AProgramDirectoryTooLongForATableNameEndsWithTheFil
 TEST_F(ProgramFlowDeathTest, AFailingWindowOperationEndsWithTheProgramErrorReport) {
   // The kit runs out of memory at once: the title window cannot be made.
   kit().allocations_left = 0;
-  EXPECT_EXIT(run(), testing::ExitedWithCode(kKitNoMemory),
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(kKitNoMemory),
               testing::MatchesRegex("Program Error: 2 in line [0-9]+\\. "
                                     "Please note error message and reboot\\."));
 }
@@ -387,6 +393,7 @@ TEST_F(ProgramFlowDeathTest, EachFailingCallReportsItsOwnLine) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       dup2(pipe_ends[1], 2);
+      ignore_leaks_from_here_on();
       kit().allocations_left = allowed;
       enter_name();
       decline();
