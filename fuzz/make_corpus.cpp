@@ -1,0 +1,125 @@
+// Writes the seed corpus of the fuzz targets into OUT_DIR:
+//   OUT_DIR/table_file/  valid tables: one of each field type with values and blanks, the
+//                        settings table with its record, a table of several blocks;
+//   OUT_DIR/value_text/  type strings with texts, accepted and refused ones.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+namespace {
+
+struct TableSeed {
+  const char* name;
+  std::vector<const char*> field_names;
+  std::vector<const char*> types;
+  std::vector<std::vector<const char*>> records;  // texts for tPutField, field by field
+};
+
+const std::vector<TableSeed>& table_seeds() {
+  static const std::vector<TableSeed> kSeeds = {
+      {"text", {"Name"}, {"A10"}, {{"abc"}, {""}, {"0123456789"}}},
+      {"date", {"When"}, {"D"}, {{"3/5/88"}, {""}, {"12/31/2100"}, {"1/1/0"}}},
+      {"short", {"Count"}, {"S"}, {{"1"}, {"-32767"}, {"32767"}, {""}}},
+      {"money", {"Price"}, {"$"}, {{"$12.50"}, {"-0.01"}, {"99999999999999"}, {""}}},
+      {"number", {"Ratio"}, {"N"}, {{".5"}, {"-123.456"}, {"1000000000000000000"}, {""}}},
+      {"mixed",
+       {"Text", "When", "Count", "Price", "Ratio"},
+       {"A5", "D", "S", "$", "N"},
+       {{"ab", "2/29/2000", "-5", "1.25", "0.001"}, {"", "", "", "", ""}}},
+      // Records of 1000 bytes: one per 1024-byte block.
+      {"blocks",
+       {"One", "Two", "Three", "Four", "Five"},
+       {"A200", "A200", "A200", "A200", "A200"},
+       {{"first", "", "", "", "1"}, {"second"}, {"third", "", "", "", "3"}}},
+      {"tirveksu",
+       {"Program type", "Name", "Mouse", "Adapter", "Ramdisk", "Ramdisk Drive Letter",
+        "Path TIRVEKMN.DB", "Path TIRVEKLN.DB", "Path TIRVEKHK.DB", "Path TIRVEKHP.DB",
+        "Path TIRVEKCK.DB", "Mouse verpix", "Mouse horpix", "Mouse wverpix", "Mouse whorpix",
+        "Help System", "Error Checking", "Memory Loading"},
+       {"A20", "A30", "S", "S", "S", "A200", "A200", "A200", "A200", "A200", "A200", "S", "S", "S",
+        "S", "S", "S", "S"},
+       {{"Single User", "Ann Example", "1", "0", "0", "D:\\", "C:\\TV\\", "C:\\TV\\", "C:\\TV\\",
+         "C:\\TV\\", "C:\\TV\\", "10", "5", "4", "24", "1", "1", "0"}}},
+  };
+  return kSeeds;
+}
+
+// Type string, line feed, text: the input form of the value fuzzer.
+const char* const kValueSeeds[][2] = {
+    {"A10", "abc  "},     {"A1", "x"},
+    {"D", "3/5/88"},      {"D", "03-05-1988"},
+    {"D", "2/31/1988"},   {"D", "1/1/"},
+    {"D", "13/1/88"},     {"S", "-32768"},
+    {"S", " +5"},         {"S", "32768"},
+    {"N", "12.5"},        {"N", " -.025"},
+    {"N", "1e5"},         {"N", "99999999999999999999"},
+    {"$", "$-12.50"},     {"$", "9999999999999.5"},
+    {"A200", "C:\\TV\\"}, {"Date", "12/31/2100"},
+};
+
+bool write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Creates the table in `work`, fills it and copies its file into `out`.
+bool make_table(const TableSeed& seed, const std::string& work, const std::string& out) {
+  const std::string name = work + "/" + seed.name;
+  TableHandle* t = tCreate(name.c_str(), static_cast<int16_t>(seed.types.size()),
+                           seed.field_names.data(), seed.types.data(), 0);
+  if (t == nullptr) return false;
+  for (const auto& record : seed.records) {
+    if (tAppend(t) == -1) return false;
+    for (size_t f = 0; f < record.size(); ++f) {
+      if (tPutField(t, static_cast<int16_t>(f + 1), record[f]) != 1) return false;
+    }
+  }
+  if (tClose(t) != 0) return false;
+  const std::string bytes = read_file(name + ".db");
+  std::remove((name + ".db").c_str());
+  return !bytes.empty() && write_file(out + "/" + seed.name + ".db", bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: make_corpus OUT_DIR\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  const std::string tables = out + "/table_file", values = out + "/value_text";
+  const std::string work = out + "/work";
+  for (const std::string& dir : {out, tables, values, work}) mkdir(dir.c_str(), 0755);
+  for (const TableSeed& seed : table_seeds()) {
+    if (!make_table(seed, work, tables)) {
+      char message[51];
+      std::fprintf(stderr, "make_corpus: cannot make table %s: %s\n", seed.name, tErrMsg(message));
+      return 1;
+    }
+  }
+  int n = 0;
+  for (const auto& seed : kValueSeeds) {
+    if (!write_file(values + "/seed" + std::to_string(n++),
+                    std::string(seed[0]) + "\n" + seed[1])) {
+      std::fprintf(stderr, "make_corpus: cannot write into %s\n", values.c_str());
+      return 1;
+    }
+  }
+  rmdir(work.c_str());
+  return 0;
+}
