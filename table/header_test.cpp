@@ -108,7 +108,8 @@ TEST(HeaderLayout, SizesFollowTheFields) {
   for (const SizeCase& c : kCases) {
     ScratchDir dir;
     std::vector<std::string> names;
-    for (size_t i = 0; i < c.types.size(); ++i) names.push_back("F" + std::to_string(i));
+    for (size_t i = 0; i < c.types.size(); ++i)
+      names.push_back(std::string("F").append(std::to_string(i)));
     std::vector<const char*> name_ptrs;
     for (const auto& n : names) name_ptrs.push_back(n.c_str());
     TableHandle* t = tCreate(dir.table("s").c_str(), static_cast<int16_t>(c.types.size()),
@@ -143,7 +144,7 @@ TEST(HeaderLayout, RecordSizeLimit) {
   // 124 fields of 255 bytes and one of 118: 31,738 bytes, the largest record.
   std::vector<std::string> names;
   std::vector<const char*> name_ptrs, types;
-  for (int i = 0; i < 125; ++i) names.push_back("F" + std::to_string(i));
+  for (int i = 0; i < 125; ++i) names.push_back(std::string("F").append(std::to_string(i)));
   for (const auto& n : names) name_ptrs.push_back(n.c_str());
   types.assign(124, "A255");
   types.push_back("A118");
