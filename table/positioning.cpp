@@ -45,7 +45,7 @@ int16_t steps(TableHandle* t, int64_t count, int16_t (*step)(TableHandle*)) {
   return kErrNone;
 }
 
-// Reads `block` and makes its record at `offset` current as record `number`.
+// Reads `block` and makes its first (or last) record current as record `number`.
 int16_t start_at(TableHandle* t, uint16_t block, int32_t number, bool at_last_record) {
   if (const int16_t error = read_block(t, block); error != kErrNone) return error;
   t->record_number = number;
@@ -53,7 +53,7 @@ int16_t start_at(TableHandle* t, uint16_t block, int32_t number, bool at_last_re
   return kErrNone;
 }
 
-// A handle is at a record only while record_number is not 0.
+// The table has records, but a failed block read left none current.
 bool lost(const TableHandle* t) { return t->record_number == 0 && record_count(t) > 0; }
 
 }  // namespace
