@@ -1,3 +1,8 @@
+// The texts of stored values.
+//
+// Digits come from std::to_chars: it rounds exactly as the C library's "%.14e" and "%.2f"
+// do (to the nearest, ties to even), and unlike them it never takes the decimal point from
+// the locale, which the full-screen program sets from the environment.
 #include "table/value_format.h"
 
 #include <charconv>

@@ -1,4 +1,7 @@
 // The check of a text against a field's type and its conversion into the stored value.
+//
+// Numbers are read with std::from_chars, which rounds to the nearest double as the C
+// library's "%lf" does and does not depend on the locale.
 #include <charconv>
 #include <cstring>
 
