@@ -28,6 +28,11 @@ constexpr int16_t kEntryBackground = 7;
 // window_write colour arguments that mean "the window's attribute".
 constexpr int16_t kWindowColour = -1;
 
+// string_compress flags.
+constexpr int16_t kCompressAllWhiteSpace = 1;
+constexpr int16_t kCompressLeading = 2;
+constexpr int16_t kCompressTrailing = 4;
+
 // The border types the screens use.
 constexpr int16_t kBorderPlain = kBorderDouble;                            // 16
 constexpr int16_t kBorderTitled = kBorderDouble | kBorderTopTitle;         // 80

@@ -24,8 +24,6 @@ constexpr std::size_t kSensitivityTextSize = 7;
 constexpr int16_t kPathCells = 199;
 constexpr int16_t kPathMaximum = 200;
 
-constexpr int16_t kCompressAllWhiteSpace = 1;
-
 // Shows prompt_window at the entry row after `prompt`; gives the entry position.
 void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
                         int16_t* entry_column) {

@@ -203,6 +203,18 @@ TEST_F(ProgramFlowTest, FirstRunWithoutMouseOnMonochromeTakesTheCommandLineDirec
   }
 }
 
+TEST_F(ProgramFlowTest, ACommandLineDirectoryTooLongForItsFieldsLeavesThemEmpty) {
+  // 200 characters and the added backslash do not fit a path field of 200.
+  enter_name();
+  accept();
+  ASSERT_EQ(run({std::string(200, 'L')}), 0);
+  const SettingsRecord record = read_record();
+  for (int16_t field = kFieldRamdiskPath; field <= kFieldPathTirvekhp; ++field) {
+    EXPECT_EQ(record.text[field], "") << field;
+  }
+  EXPECT_EQ(record.text[kFieldUserName], "Bob");
+}
+
 TEST_F(ProgramFlowTest, AMouseVectorPointingAtAnIretCountsAsNoMouseDriver) {
   pc().mouse_vector_offset = 0x0100;
   pc().mouse_vector_segment = 0xF000;

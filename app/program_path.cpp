@@ -1,14 +1,12 @@
 #include "app/program_path.h"
 
-#include <cstring>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/settings_layout.h"
 #include "platform/kit.h"
 
 namespace {
-
-constexpr int16_t kCompressAllWhiteSpace = 1;
 
 bool is_directory_separator(char c) { return c == '\\' || c == '/'; }
 

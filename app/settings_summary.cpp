@@ -25,8 +25,6 @@ constexpr int16_t kQuestionYesColumn = 22;
 constexpr int16_t kQuestionRow = 4;
 constexpr int16_t kQuestionColumn = 48;
 
-constexpr int16_t kCompressTrailing = 4;
-
 enum class LineKind { kFlag, kNumber, kPath };
 enum class ShownWhen { kAlways, kMouseOn, kRamdiskOn };
 

@@ -33,8 +33,6 @@ constexpr int16_t kNameBufferSize = 30;
 constexpr int16_t kNameCells = kNameBufferSize - 1;
 constexpr std::size_t kShortestName = 3;
 
-constexpr int16_t kCompressLeadingAndTrailing = 6;
-
 // Letters, digits, punctuation and white space (codes 9 to 13 and 32 to 126).
 bool is_name_character(unsigned char c) { return (c >= 9 && c <= 13) || (c >= 32 && c <= 126); }
 
@@ -90,7 +88,7 @@ void enter_user_name() {
     window_show_cursor(prompt_window);
     int16_t last_key = 0;
     window_read_string(name, kNameBufferSize, &last_key);
-    string_compress(name, kCompressLeadingAndTrailing);
+    string_compress(name, kCompressLeading | kCompressTrailing);
     errors = name_errors(name);
   } while (errors != 0);
 
