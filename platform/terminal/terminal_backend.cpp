@@ -70,14 +70,14 @@ void init_colour_pairs(int depth, int first_pair) {
   // Pair 0 is the terminal's own colours; declare them light grey on black, as the cells
   // that use it (only when no pair is spare) have them.
   if (first_pair == 0) assume_default_colors(kTerminalWhite, kTerminalBlack);
-  for (int background = 0; background < kEightColours; ++background) {
-    for (int foreground = 0; foreground < depth; ++foreground) {
-      const int pair = first_pair + background * depth + (foreground ^ kTerminalWhite);
-      if (pair != 0) {
-        init_pair(static_cast<short>(pair), static_cast<short>(foreground),
-                  static_cast<short>(background));
-      }
-    }
+  // In rising pair order: this curses leaks a little of its pair index otherwise.
+  for (int index = 0; index < colour_pairs_used(depth); ++index) {
+    const int pair = first_pair + index;
+    if (pair == 0) continue;
+    const int foreground = (index % depth) ^ kTerminalWhite;
+    const int background = index / depth;
+    init_pair(static_cast<short>(pair), static_cast<short>(foreground),
+              static_cast<short>(background));
   }
 }
 
