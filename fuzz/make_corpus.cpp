@@ -103,15 +103,24 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   const std::string tables = out + "/table_file", values = out + "/value_text";
-  const std::string work = out + "/work";
-  for (const std::string& dir : {out, tables, values, work}) mkdir(dir.c_str(), 0755);
+  for (const std::string& dir : {out, tables, values}) mkdir(dir.c_str(), 0755);
+  // The tables are made in a short temporary directory: a table name's directory part holds
+  // at most 65 characters, and OUT_DIR may be deeper.
+  char work_pattern[] = "/tmp/corpusXXXXXX";
+  if (mkdtemp(work_pattern) == nullptr) {
+    std::fprintf(stderr, "make_corpus: cannot make a temporary directory\n");
+    return 1;
+  }
+  const std::string work = work_pattern;
   for (const TableSeed& seed : table_seeds()) {
     if (!make_table(seed, work, tables)) {
       char message[51];
       std::fprintf(stderr, "make_corpus: cannot make table %s: %s\n", seed.name, tErrMsg(message));
+      rmdir(work.c_str());
       return 1;
     }
   }
+  rmdir(work.c_str());
   int n = 0;
   for (const auto& seed : kValueSeeds) {
     if (!write_file(values + "/seed" + std::to_string(n++),
@@ -120,6 +129,5 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  rmdir(work.c_str());
   return 0;
 }
