@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -105,14 +106,32 @@ TEST(FormatValue, MoneyForm) {
     EXPECT_EQ(c.text, number_text(c.value, kDescriptorMoney)) << c.value;
 }
 
-TEST(FormatValue, MoneyFixedFormIsThatOfPrintf) {
+// The money form as the C library's printf gives it (in the C locale): "%.2f" up to the
+// limit, above it "%.14e" without the trailing zeros of its decimals and with a
+// three-digit exponent.
+std::string money_by_printf(double value) {
+  char text[64];
+  if (std::fabs(value) <= 9999999999999.0) {
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.14e", value);
+  std::string mantissa(text, std::strchr(text, 'e'));
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+  std::snprintf(text, sizeof text, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return mantissa + text;
+}
+
+TEST(FormatValue, MoneyFormIsThatOfPrintf) {
   std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> exponent(-6, 13);
-  for (int i = 0; i < 20000; ++i) {
-    const double value = (i % 2 ? -1 : 1) * std::pow(10.0, exponent(random));
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.2f", value);
-    ASSERT_EQ(expected, number_text(value, kDescriptorMoney)) << value;
+  std::uniform_real_distribution<double> exponent(-6, 300);
+  for (int i = 0; i < 40000; ++i) {
+    // Half of the values near the limit, where the two forms meet.
+    const double magnitude = i % 4 < 2 ? std::pow(10.0, exponent(random))
+                                       : 9999999999999.0 + (exponent(random) - 150) / 50;
+    const double value = (i % 2 ? -1 : 1) * magnitude;
+    ASSERT_EQ(money_by_printf(value), number_text(value, kDescriptorMoney)) << value;
   }
 }
 
