@@ -232,9 +232,19 @@ TEST_F(TblTest, RefusalsPrintOneLineAndWriteNothing) {
       {{"info", "toolongname"},
        1,
        "tbl: cannot open toolongname: table name not parseable (error 2)"},
+      {{"set", "locked", "1", "1", "x"},
+       1,
+       "tbl: cannot open locked: table is password protected (error 22)"},
   };
   const std::string before = read_file(Path("tirveksu.db"));
   ASSERT_FALSE(before.empty());
+  // The settings table with its encryption word set.
+  std::string locked = before;
+  locked[0x25] = 1;
+  {
+    std::ofstream out(Path("locked.db"), std::ios::binary);
+    out << locked;
+  }
   for (const Case& c : kCases) {
     const Outcome run = Tbl(c.arguments);
     EXPECT_EQ(c.status, run.status) << c.err;
@@ -243,6 +253,7 @@ TEST_F(TblTest, RefusalsPrintOneLineAndWriteNothing) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.size() - 1, run.err.find('\n')) << "one line: " << run.err;
     EXPECT_EQ(before, read_file(Path("tirveksu.db"))) << c.err;
+    EXPECT_EQ(locked, read_file(Path("locked.db"))) << c.err;
   }
 }
 
