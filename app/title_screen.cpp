@@ -15,7 +15,7 @@ constexpr int16_t kTitleColumn = 24;
 constexpr int16_t kTitleTicks = 53;  // about 2.9 seconds
 
 // Every line stands centred in the window.
-constexpr ScreenLine kScreenLines[] = {
+constexpr ScreenLine kTitleLines[] = {
     {1, "TIRVEK SETUP PROGRAM"},
     {3, "VERSION 2.00"},
     {5, "Copyright (C) 1989"},
@@ -38,7 +38,7 @@ void show_title_screen() {
   if (screen_window == nullptr) program_error_exit(__LINE__);
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
-  for (const ScreenLine& line : kScreenLines) {
+  for (const ScreenLine& line : kTitleLines) {
     window_write(line.row, centred_column(line.text), 0, line.text, kWindowColour, kWindowColour,
                  kWriteCursorStays);
   }
