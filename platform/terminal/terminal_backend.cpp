@@ -144,6 +144,7 @@ bool TerminalBackend::start() {
     return false;
   }
   set_term(screen_);
+  set_escdelay(kEscapeDelayMs);  // this screen's own delay, whatever ESCDELAY says
   raw();
   noecho();
   nonl();

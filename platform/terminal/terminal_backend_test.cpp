@@ -88,6 +88,16 @@ TEST(TerminalBackendTest, EveryByteShowsAsItsGlyph) {
   }
 }
 
+TEST(TerminalBackendTest, WithoutAUtf8LocaleGlyphsBecomeAsciiStandIns) {
+  PtyOptions options = check_options();
+  options.environment = {"LANG=C"};
+  PtyTerminal terminal;
+  start_check(terminal, options);
+  EXPECT_EQ(terminal.text(kGlyphRow + 0xC, kGlyphColumn, 16), "++++-++++++++-++");
+  EXPECT_EQ(terminal.text(kGlyphRow + 0x4, kGlyphColumn, 16), "@ABCDEFGHIJKLMNO");
+  EXPECT_EQ(terminal.text(kGlyphRow + 0x8, kGlyphColumn, 16), "????????????????");
+}
+
 TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
   const struct {
     const char* term;
