@@ -12,6 +12,15 @@ constexpr int16_t kNoOffset = 4;  // the NO item stands this many columns right 
 constexpr int16_t kProtected = 1;
 constexpr int16_t kChoosable = 0;
 
+// Adds an item to the question's row; a failure is reported with the caller's line.
+void add_item(int line, int16_t column, int16_t protected_flag, const char* text,
+              const char* keys) {
+  if (menu_add_item(current_menu, kItemRow, column, protected_flag, text, keys, kMenuItemChooses) ==
+      nullptr) {
+    program_error_exit(line);
+  }
+}
+
 }  // namespace
 
 int16_t ask_yes_no(const char* label, int16_t width, int16_t yes_column, int16_t row,
@@ -25,24 +34,13 @@ int16_t ask_yes_no(const char* label, int16_t width, int16_t yes_column, int16_t
   current_menu = menu_create(kQuestionRows, width, kAttributeNormal, kAttributeInverse,
                              kAttributeNormal, kAttributeNormal);
   if (current_menu == nullptr) program_error_exit(__LINE__);
-  if (menu_add_item(current_menu, kItemRow, kLabelColumn, kProtected, label, "",
-                    kMenuItemChooses) == nullptr) {
-    program_error_exit(__LINE__);
-  }
-  if (menu_add_item(current_menu, kItemRow, yes_column, kChoosable, "YES", "YyEeSs",
-                    kMenuItemChooses) == nullptr) {
-    program_error_exit(__LINE__);
-  }
-  if (menu_add_item(current_menu, kItemRow, no_column, kChoosable, "NO", "NnOo",
-                    kMenuItemChooses) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  add_item(__LINE__, kLabelColumn, kProtected, label, "");
+  add_item(__LINE__, yes_column, kChoosable, "YES", "YyEeSs");
+  add_item(__LINE__, no_column, kChoosable, "NO", "NnOo");
 
   placement.row = row;
   placement.column = column;
-  if (menu_display(current_menu, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!menu_display(current_menu, &placement, &border_spec)) program_error_exit(__LINE__);
 
   const int16_t start_column = start_answer == kAnswerYes ? yes_column : no_column;
   // A reading that fails keeps the answer the bar started on.

@@ -55,6 +55,14 @@ void edit_all_settings() {
   }
 }
 
+// Adds one item to the menu; a failure is reported with the caller's line.
+void add_item(int line, const MenuItem& item) {
+  if (menu_add_item(current_menu, item.row, kItemColumn, kChoosable, item.text, item.keys,
+                    kMenuItemChooses) == nullptr) {
+    program_error_exit(line);
+  }
+}
+
 }  // namespace
 
 void change_settings_menu() {
@@ -65,18 +73,11 @@ void change_settings_menu() {
   current_menu = menu_create(kMenuRows, kMenuColumns, kAttributeNormal, kAttributeInverse,
                              kAttributeNormal, kAttributeNormal);
   if (current_menu == nullptr) program_error_exit(__LINE__);
-  for (const MenuItem& item : kMenuItems) {
-    if (menu_add_item(current_menu, item.row, kItemColumn, kChoosable, item.text, item.keys,
-                      kMenuItemChooses) == nullptr) {
-      program_error_exit(__LINE__);
-    }
-  }
+  for (const MenuItem& item : kMenuItems) add_item(__LINE__, item);
 
   placement.row = kMenuRow;
   placement.column = kMenuColumn;
-  if (menu_display(current_menu, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!menu_display(current_menu, &placement, &border_spec)) program_error_exit(__LINE__);
 
   // A reading that fails leaves the position where the bar started.
   int16_t out_row = kStartRow;

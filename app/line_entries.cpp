@@ -34,9 +34,7 @@ void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
   window_cursor(entry_row, entry_column);
   placement.row = kEntryRow;
   placement.column = kEntryColumn;
-  if (window_display(prompt_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(prompt_window, &placement, &border_spec)) program_error_exit(__LINE__);
 }
 
 void close_prompt_window() {

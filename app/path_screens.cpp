@@ -60,9 +60,7 @@ void edit_data_path(const char* stem, int16_t field) {
   border_spec.type = kBorderPlain;
   border_spec.top_title = "";
   border_spec.bottom_title = "";
-  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   char prompt[kPromptSize];
   std::snprintf(prompt, sizeof prompt, kPromptFormat, stem);

@@ -145,9 +145,7 @@ int16_t show_settings_summary() {
   border_spec.type = kBorderBothTitles;
   border_spec.top_title = kTopTitle;
   border_spec.bottom_title = kBottomTitle;
-  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   int16_t scan_code = 0;
   read_key(&scan_code);  // any key continues

@@ -46,9 +46,7 @@ void show_title_screen() {
   placement.row = kTitleRow;
   placement.column = kTitleColumn;
   border_spec.type = kBorderPlain;
-  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   wait_ticks(kTitleTicks);
 

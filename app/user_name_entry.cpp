@@ -62,9 +62,7 @@ void enter_user_name() {
   border_spec.type = kBorderTitled;
   border_spec.top_title = kTitle;
   border_spec.bottom_title = "";
-  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   placement.row = kEntryRow;
   prompt_window = window_create(kEntryRows, kScreenColumns, kAttributeNormal);
@@ -75,9 +73,7 @@ void enter_user_name() {
   int16_t entry_column = 0;
   window_cursor(&entry_row, &entry_column);
   // The border keeps the name screen's type and title.
-  if (window_display(prompt_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(prompt_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   char name[kNameBufferSize];
   int errors = 0;

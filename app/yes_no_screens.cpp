@@ -212,9 +212,7 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   border_spec.type = kBorderPlain;
   border_spec.top_title = "";
   border_spec.bottom_title = "";
-  if (window_display(screen_window, &placement, &border_spec) == nullptr) {
-    program_error_exit(__LINE__);
-  }
+  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kQuestionRow,
                                     kQuestionColumn, value == 1 ? kAnswerYes : kAnswerNo);
