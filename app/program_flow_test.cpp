@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app_test_support.h"
+#include "app/krondal.h"
 #include "app/settings_layout.h"
 #include "platform/kit_state.h"
 #include "platform/pc.h"
@@ -236,6 +237,18 @@ TEST_F(ProgramFlowTest, AProgramStartedThroughThePathKeepsItsTableInTheCurrentDi
   for (int16_t field = kFieldPathTirvekmn; field <= kFieldPathTirvekhp; ++field) {
     EXPECT_EQ(record.text[field], "\\") << field;
   }
+}
+
+TEST_F(ProgramFlowTest, AProgramStartedWithoutAnyArgumentsWorksInTheCurrentDirectory) {
+  // A program may be started with an empty argument list: no argv[0] at all.
+  enter_name();
+  accept();
+  std::filesystem::current_path(dir_);
+  char* argv[] = {nullptr};
+  const int status = krondal_main(0, argv);
+  std::filesystem::current_path(old_cwd_);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(read_record().text[kFieldPathTirvekmn], "\\");
 }
 
 TEST_F(ProgramFlowTest, ALaterRunShowsTheStoredSettingsAndLeavesThemAsTheyWere) {
