@@ -166,7 +166,18 @@ void prepare_environment(const PtyOptions& options) {
   }
 }
 
+// Signals as a program started from a shell finds them, whatever the test runner set.
+void reset_signals() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGWINCH, SIGTSTP}) {
+    signal(signal_number, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 [[noreturn]] void exec_child(const PtyOptions& options) {
+  reset_signals();
   prepare_environment(options);
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
     _exit(kExecFailedStatus);

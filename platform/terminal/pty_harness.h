@@ -5,7 +5,8 @@
 // How to use it:
 //  1. Fill a PtyOptions (argv, size, TERM, working directory, extra environment) and call
 //     PtyTerminal::start. The child runs with LANG=C.UTF-8 (LC_ALL, LC_CTYPE, COLUMNS and
-//     LINES removed, so the window size is the pty's) unless `environment` says otherwise.
+//     LINES removed, so the window size is the pty's) unless `environment` says otherwise,
+//     and with the signals at their defaults and none blocked.
 //  2. Wait for the screen you expect with wait_for_text or wait_until (both keep reading the
 //     program's output until the condition holds or the time runs out), or wait_idle for the
 //     output to stop for a moment. Then read cells, rows and the cursor. Nothing is read

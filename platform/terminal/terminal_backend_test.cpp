@@ -79,6 +79,7 @@ TEST(TerminalBackendTest, EveryByteShowsAsItsGlyph) {
   // The picture as a person sees it, for the lines of the box characters.
   EXPECT_EQ(terminal.text(kGlyphRow + 0xC, kGlyphColumn, 16), "└┴┬├─┼╞╟╚╔╩╦╠═╬╧");
   EXPECT_EQ(terminal.text(kGlyphRow + 0x0, kGlyphColumn, 16), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼");
+  EXPECT_EQ(terminal.cell(24, 79).character, U'╝');  // the last cell too
   // Nothing but the glyphs went out: no byte of a cell was sent as a control character.
   for (char c : terminal.output()) {
     const auto byte = static_cast<unsigned char>(c);
@@ -145,7 +146,7 @@ TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
       EXPECT_FALSE(cell.blink) << what;
     }
     if (c.sample == 0) {
-      const TermCell blank = terminal->cell(kBlankRow, 79);
+      const TermCell blank = terminal->cell(kBlankRow, 40);
       EXPECT_EQ(blank.character, U' ');
       EXPECT_EQ(blank.background, c.background) << what;
     }

@@ -2,7 +2,8 @@
 // 256 characters of the PC set in a 16 x 16 block (row 1 + high nibble, column 4 + low
 // nibble), a row of attribute samples (row 18), and the BIOS pair of every key typed: row 20
 // counts the keys and shows the last pair ("key 3: 027/001"), row 21 the pairs before it.
-// Row 0 names the video mode and whether a mouse driver was found. Some keys do more:
+// Row 0 names the video mode and whether a mouse driver was found; the last cell of the
+// screen holds a double-line corner. Some keys do more:
 //   F10  ends the program normally (status 0);
 //   F9   rings the bell;
 //   F8   hides the cursor (start line 0x30), and shows it again;
@@ -37,6 +38,7 @@ constexpr uint32_t kLongWaitTicks = 18 * 600;
 constexpr int kReleasedStatus = 3;
 constexpr int kNotTextStatus = 13;
 constexpr uint8_t kHideCursorBits = 0x30;
+constexpr uint8_t kLowerRightCorner = 0xBC;
 
 constexpr uint8_t kScanF7 = 65;
 constexpr uint8_t kScanF8 = 66;
@@ -70,6 +72,8 @@ void draw_chart() {
       machine.video[0][kSampleRow][column + i] = {'X', attribute};
     column += kSampleWidth + kSampleGap;
   }
+  // The lower right cell, which a terminal cannot write without care.
+  machine.video[0][kScreenRows - 1][kScreenColumns - 1] = {kLowerRightCorner, kNormal};
   machine.cursor[0] = {kCursorRow, kCursorColumn};
 }
 
