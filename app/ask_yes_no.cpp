@@ -31,9 +31,8 @@ int16_t ask_yes_no(const char* label, int16_t width, int16_t yes_column, int16_t
   border_spec.bottom_title = "";
 
   menu_set_key_table(kMenuKeyTable);
-  current_menu = menu_create(kQuestionRows, width, kAttributeNormal, kAttributeInverse,
-                             kAttributeNormal, kAttributeNormal);
-  if (current_menu == nullptr) program_error_exit(__LINE__);
+  current_menu = checked(menu_create(kQuestionRows, width, kAttributeNormal, kAttributeInverse,
+                                     kAttributeNormal, kAttributeNormal));
   add_item(__LINE__, kLabelColumn, kProtected, label, "");
   add_item(__LINE__, yes_column, kChoosable, "YES", "YyEeSs");
   add_item(__LINE__, no_column, kChoosable, "NO", "NnOo");

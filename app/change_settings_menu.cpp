@@ -70,9 +70,8 @@ void change_settings_menu() {
   border_spec.type = kBorderTitled;
 
   menu_set_key_table(kMenuKeyTable);
-  current_menu = menu_create(kMenuRows, kMenuColumns, kAttributeNormal, kAttributeInverse,
-                             kAttributeNormal, kAttributeNormal);
-  if (current_menu == nullptr) program_error_exit(__LINE__);
+  current_menu = checked(menu_create(kMenuRows, kMenuColumns, kAttributeNormal, kAttributeInverse,
+                                     kAttributeNormal, kAttributeNormal));
   for (const MenuItem& item : kMenuItems) add_item(__LINE__, item);
 
   placement.row = kMenuRow;

@@ -28,3 +28,18 @@ void file_error_exit(int line) {
   std::fflush(stderr);
   std::exit(tErrno);
 }
+
+Window* checked(Window* window, std::source_location call) {
+  if (window == nullptr) program_error_exit(static_cast<int>(call.line()));
+  return window;
+}
+
+Menu* checked(Menu* menu, std::source_location call) {
+  if (menu == nullptr) program_error_exit(static_cast<int>(call.line()));
+  return menu;
+}
+
+TableHandle* opened(TableHandle* table, std::source_location call) {
+  if (table == nullptr) file_error_exit(static_cast<int>(call.line()));
+  return table;
+}

@@ -8,6 +8,12 @@
 #ifndef KRONDAL_APP_ERROR_EXIT_H_
 #define KRONDAL_APP_ERROR_EXIT_H_
 
+#include <source_location>
+
+struct Window;
+struct Menu;
+struct TableHandle;
+
 // "Program Error: <kit_errno> in line <line>. Please note error message and reboot.";
 // exit status kit_errno. For a failed window or menu operation.
 [[noreturn]] void program_error_exit(int line);
@@ -15,5 +21,13 @@
 // "File Error: <tErrno> in KRONDAL line <line>.Please reinstall TIRVEK from original
 // disk."; exit status tErrno. For a settings table that cannot be opened or created.
 [[noreturn]] void file_error_exit(int line);
+
+// Pass a new window, menu or table handle through, or end the program with the report
+// of its kind when it is null. The line reported is the one on which the wrapped call
+// stands: the default argument is taken where checked() or opened() is called.
+Window* checked(Window* window, std::source_location call = std::source_location::current());
+Menu* checked(Menu* menu, std::source_location call = std::source_location::current());
+TableHandle* opened(TableHandle* table,
+                    std::source_location call = std::source_location::current());
 
 #endif  // KRONDAL_APP_ERROR_EXIT_H_

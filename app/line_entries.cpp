@@ -27,8 +27,7 @@ constexpr int16_t kPathMaximum = 200;
 // Shows prompt_window at the entry row after `prompt`; gives the entry position.
 void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
                         int16_t* entry_column) {
-  prompt_window = window_create(rows, kEntryColumns, kAttributeNormal);
-  if (prompt_window == nullptr) program_error_exit(__LINE__);
+  prompt_window = checked(window_create(rows, kEntryColumns, kAttributeNormal));
   window_select(prompt_window);
   window_write(0, 1, 0, prompt, kWindowColour, kWindowColour, kWriteCursorAfter);
   window_cursor(entry_row, entry_column);

@@ -40,8 +40,7 @@ constexpr ScreenLine kPathText[] = {
 }  // namespace
 
 void edit_data_path(const char* stem, int16_t field) {
-  screen_window = window_create(kScreenRows, kScreenColumns, kAttributeNormal);
-  if (screen_window == nullptr) program_error_exit(__LINE__);
+  screen_window = checked(window_create(kScreenRows, kScreenColumns, kAttributeNormal));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
   std::snprintf(line_buffer, kLineBufferSize, kHeadingFormat, stem);

@@ -33,15 +33,13 @@ bool in_text_mode() {
 // created anew and filled with the first-run defaults.
 void open_settings_table(const std::string& name) {
   if (tExists(name.c_str())) {
-    settings_table = tOpen(name.c_str());
-    if (settings_table == nullptr) file_error_exit(__LINE__);
+    settings_table = opened(tOpen(name.c_str()));
     if (tRecCount(settings_table) > 0) return;
     tClose(settings_table);
     settings_table = nullptr;
   }
-  settings_table = tCreate(name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
-                           kSettingsFieldTypes, kNoIndexFields);
-  if (settings_table == nullptr) file_error_exit(__LINE__);
+  settings_table = opened(tCreate(name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
+                                  kSettingsFieldTypes, kNoIndexFields));
   write_first_run_defaults();
 }
 

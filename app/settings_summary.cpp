@@ -109,8 +109,7 @@ int16_t read_short(int16_t field) {
 }  // namespace
 
 int16_t show_settings_summary() {
-  screen_window = window_create(kSummaryRows, kSummaryColumns, kAttributeNormal);
-  if (screen_window == nullptr) program_error_exit(__LINE__);
+  screen_window = checked(window_create(kSummaryRows, kSummaryColumns, kAttributeNormal));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
 

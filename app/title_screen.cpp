@@ -34,8 +34,7 @@ int16_t centred_column(const char* text) {
 }  // namespace
 
 void show_title_screen() {
-  screen_window = window_create(kTitleRows, kTitleColumns, kAttributeInverse);
-  if (screen_window == nullptr) program_error_exit(__LINE__);
+  screen_window = checked(window_create(kTitleRows, kTitleColumns, kAttributeInverse));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
   for (const ScreenLine& line : kTitleLines) {

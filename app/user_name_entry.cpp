@@ -48,8 +48,7 @@ int name_errors(const char* name) {
 }  // namespace
 
 void enter_user_name() {
-  screen_window = window_create(kScreenRows, kScreenColumns, kAttributeNormal);
-  if (screen_window == nullptr) program_error_exit(__LINE__);
+  screen_window = checked(window_create(kScreenRows, kScreenColumns, kAttributeNormal));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
   write_screen_lines(kNameText, kTextColumn);
@@ -65,8 +64,7 @@ void enter_user_name() {
   if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   placement.row = kEntryRow;
-  prompt_window = window_create(kEntryRows, kScreenColumns, kAttributeNormal);
-  if (prompt_window == nullptr) program_error_exit(__LINE__);
+  prompt_window = checked(window_create(kEntryRows, kScreenColumns, kAttributeNormal));
   window_select(prompt_window);
   window_write(0, kTextColumn, 0, kPrompt, kWindowColour, kWindowColour, kWriteCursorAfter);
   int16_t entry_row = 0;

@@ -192,8 +192,7 @@ constexpr YesNoScreen kRamdiskScreen = {16,
                                         enter_ramdisk_path};
 
 void run_yes_no_screen(const YesNoScreen& screen) {
-  screen_window = window_create(screen.rows, kScreenColumns, kAttributeNormal);
-  if (screen_window == nullptr) program_error_exit(__LINE__);
+  screen_window = checked(window_create(screen.rows, kScreenColumns, kAttributeNormal));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
   write_screen_lines(screen.text, kTextColumn);
