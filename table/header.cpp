@@ -40,7 +40,7 @@ int16_t check_fixed_part(const uint8_t* fixed) {
 }
 
 // The checks on the whole header: the record size against the field sizes, and every field
-// name inside the header.
+// name inside the header and no longer than the names this engine creates.
 int16_t check_variable_part(const uint8_t* header) {
   const int fields = get_u16(header + kHdrFieldCount);
   const int size = get_u16(header + kHdrHeaderSize);
@@ -53,7 +53,10 @@ int16_t check_variable_part(const uint8_t* header) {
   for (int i = 0; i < fields; ++i) {
     const void* end = std::memchr(header + position, 0, static_cast<size_t>(size - position));
     if (end == nullptr) return kErrDamagedHeader;
-    position = static_cast<int>(static_cast<const uint8_t*>(end) - header) + 1;
+    const int length = static_cast<int>(static_cast<const uint8_t*>(end) - header) - position;
+    // tFieldName promises that a name and its zero byte fit kMaxFieldNameLength + 1 bytes.
+    if (length > kMaxFieldNameLength) return kErrDamagedHeader;
+    position += length + 1;
   }
   return kErrNone;
 }

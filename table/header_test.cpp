@@ -196,6 +196,19 @@ const Damage kDamages[] = {
      [](auto& b) { set_word(b, kHdrHeaderSize, field_names_offset(3) + 2); }, kErrDamagedHeader},
     {"last field name runs past the header", [](auto& b) { set_word(b, kHdrHeaderSize, 205); },
      kErrDamagedHeader},
+    {"a field name of 26 characters",
+     [](auto& b) {
+       // "Price" is the last name and ends the header: make it 26 characters long.
+       b.insert(b.begin() + 205, 21, 'x');
+       set_word(b, kHdrHeaderSize, 227);
+     },
+     kErrDamagedHeader},
+    {"a field name of 25 characters",
+     [](auto& b) {
+       b.insert(b.begin() + 205, 20, 'x');
+       set_word(b, kHdrHeaderSize, 226);
+     },
+     kErrNone},
     {"block size 0", [](auto& b) { b[kHdrBlockUnits] = 0; }, kErrDamagedHeader},
     {"block size 32", [](auto& b) { b[kHdrBlockUnits] = 32; }, kErrDamagedHeader},
     {"record size not the sum", [](auto& b) { set_word(b, kHdrRecordSize, 31); },

@@ -66,9 +66,9 @@
 // Damaged files are refused, never used. Reading a header (tOpen, tExists, tDelete,
 // tEmpty) gives 23 when: the field count is 0 or above 255; the header size is below
 // what the field descriptors, name slots, table name area and one zero byte per field
-// name need; a field name runs past the header; the block size is 0 or above 31 units;
-// the record size is 0, does not fit a block, or is not the sum of the field sizes; the
-// record count is negative or more than the blocks can hold; the first or last block is
+// name need; a field name runs past the header or is longer than 25 characters; the block size is 0
+// or above 31 units; the record size is 0, does not fit a block, or is not the sum of the field
+// sizes; the record count is negative or more than the blocks can hold; the first or last block is
 // beyond the block count; there are records but no first or last block, or a first or
 // last block but no records. Reading a block gives 24 for a block number that is 0 or
 // beyond the block count, a last record offset that is not a whole number of records
@@ -195,9 +195,9 @@ int16_t tGetNum(TableHandle* table, int16_t field, double* value);
 int16_t tPutNum(TableHandle* table, int16_t field, double value);
 
 // Questions about the fields. tFieldType fills a buffer of at least 5 bytes with the
-// type string ("A20", "D", "N", "S", "$"); tFieldName fills one with the stored name and
-// its zero byte (26 bytes for names this engine creates; a file of another writer may
-// hold longer names); both return the buffer, or none for an invalid field number
+// type string ("A20", "D", "N", "S", "$"); tFieldName fills one of 26 bytes with the
+// stored name and its zero byte (a header with a longer name is refused as damaged when
+// the table is opened); both return the buffer, or none for an invalid field number
 // (tFieldType also for a field of none of the five types, from another writer).
 // tFieldNumber gives the number of the first field whose stored name equals `name`
 // exactly (case counts), or -1.
