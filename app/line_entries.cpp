@@ -5,12 +5,10 @@
 
 #include "app/app_state.h"
 #include "app/error_exit.h"
+#include "app/screen_text.h"
 
 namespace {
 
-constexpr int16_t kEntryRow = 20;
-constexpr int16_t kEntryColumn = 1;
-constexpr int16_t kEntryColumns = 78;
 constexpr int16_t kSensitivityRows = 1;
 constexpr int16_t kPathRows = 2;
 
@@ -27,12 +25,12 @@ constexpr int16_t kPathMaximum = 200;
 // Shows prompt_window at the entry row after `prompt`; gives the entry position.
 void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
                         int16_t* entry_column) {
-  prompt_window = checked(window_create(rows, kEntryColumns, kAttributeNormal));
+  prompt_window = checked(window_create(rows, kScreenColumns, kAttributeNormal));
   window_select(prompt_window);
-  window_write(0, 1, 0, prompt, kWindowColour, kWindowColour, kWriteCursorAfter);
+  window_write(0, kTextColumn, 0, prompt, kWindowColour, kWindowColour, kWriteCursorAfter);
   window_cursor(entry_row, entry_column);
-  placement.row = kEntryRow;
-  placement.column = kEntryColumn;
+  placement.row = kEntryLineRow;
+  placement.column = kScreenColumn;
   if (!window_display(prompt_window, &placement, &border_spec)) program_error_exit(__LINE__);
 }
 

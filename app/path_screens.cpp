@@ -19,10 +19,6 @@ const DataFile kDataFiles[5] = {
 namespace {
 
 constexpr int16_t kScreenRows = 16;
-constexpr int16_t kScreenColumns = 78;
-constexpr int16_t kScreenRow = 1;
-constexpr int16_t kScreenColumn = 1;
-constexpr int16_t kTextColumn = 1;
 constexpr int16_t kHeadingRow = 0;
 constexpr int16_t kValueRow = 9;
 constexpr const char* kHeadingFormat = "%s DRIVE and PATH";

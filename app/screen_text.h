@@ -1,9 +1,18 @@
-// A line of fixed text on a screen: the window row it stands on and the text.
+// The layout of the full-width screens, and their lines of fixed text.
 #ifndef KRONDAL_APP_SCREEN_TEXT_H_
 #define KRONDAL_APP_SCREEN_TEXT_H_
 
 #include <cstdint>
 #include <span>
+
+// The full-width screens (the name entry, the setting screens, the summary): 78 columns,
+// the interior's upper-left cell at screen row 1, column 1, every text line at column 1.
+// Their entry line or question stands below them, on screen row 20 from column 1.
+constexpr int16_t kScreenColumns = 78;
+constexpr int16_t kScreenRow = 1;
+constexpr int16_t kScreenColumn = 1;
+constexpr int16_t kTextColumn = 1;
+constexpr int16_t kEntryLineRow = 20;
 
 struct ScreenLine {
   int16_t row;

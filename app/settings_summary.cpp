@@ -6,16 +6,13 @@
 #include "app/app_state.h"
 #include "app/ask_yes_no.h"
 #include "app/error_exit.h"
+#include "app/screen_text.h"
 #include "app/settings_layout.h"
 
 namespace {
 
 constexpr int16_t kSummaryRows = 23;
-constexpr int16_t kSummaryColumns = 78;
-constexpr int16_t kSummaryRow = 1;
-constexpr int16_t kSummaryColumn = 1;
 constexpr int16_t kFirstLineRow = 1;
-constexpr int16_t kLineColumn = 1;
 constexpr const char* kTopTitle = " T I R V E K   S E T T I N G S ";
 constexpr const char* kBottomTitle = " Press any Key to Continue ";
 
@@ -74,7 +71,7 @@ constexpr SummaryLine kSummaryLines[] = {
 };
 
 void write_line(int16_t row, const char* text) {
-  window_write(row, kLineColumn, 0, text, kWindowColour, kWindowColour, kWriteCursorStays);
+  window_write(row, kTextColumn, 0, text, kWindowColour, kWindowColour, kWriteCursorStays);
 }
 
 // The label followed by the field's text, trailing white space removed from the text and
@@ -96,7 +93,7 @@ void write_path_line(int16_t row, int16_t field, const char* label) {
   }
   std::snprintf(line_buffer, kLineBufferSize, "%s", label);
   write_line(row, line_buffer);
-  window_write(row, static_cast<int16_t>(kLineColumn + label_length), 0, value_buffer,
+  window_write(row, static_cast<int16_t>(kTextColumn + label_length), 0, value_buffer,
                kWindowColour, kWindowColour, kWriteCursorStays);
 }
 
@@ -109,7 +106,7 @@ int16_t read_short(int16_t field) {
 }  // namespace
 
 int16_t show_settings_summary() {
-  screen_window = checked(window_create(kSummaryRows, kSummaryColumns, kAttributeNormal));
+  screen_window = checked(window_create(kSummaryRows, kScreenColumns, kAttributeNormal));
   window_select(screen_window);
   window_set_option(screen_window, kOptionHideCursor, 1);
 
@@ -139,8 +136,8 @@ int16_t show_settings_summary() {
     row = static_cast<int16_t>(row + line.advance);
   }
 
-  placement.row = kSummaryRow;
-  placement.column = kSummaryColumn;
+  placement.row = kScreenRow;
+  placement.column = kScreenColumn;
   border_spec.type = kBorderBothTitles;
   border_spec.top_title = kTopTitle;
   border_spec.bottom_title = kBottomTitle;

@@ -9,10 +9,6 @@
 namespace {
 
 constexpr int16_t kScreenRows = 16;
-constexpr int16_t kScreenColumns = 78;
-constexpr int16_t kScreenRow = 1;
-constexpr int16_t kScreenColumn = 1;
-constexpr int16_t kTextColumn = 1;
 constexpr int16_t kEmptyRow = 7;
 constexpr const char* kTitle = "User's Name/Company";
 
@@ -24,7 +20,6 @@ constexpr ScreenLine kNameText[] = {
     {6, "The current setting:"},
 };
 
-constexpr int16_t kEntryRow = 20;
 constexpr int16_t kEntryRows = 1;
 constexpr const char* kPrompt = "User's Name/Company: ";
 
@@ -63,7 +58,7 @@ void enter_user_name() {
   border_spec.bottom_title = "";
   if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
-  placement.row = kEntryRow;
+  placement.row = kEntryLineRow;
   prompt_window = checked(window_create(kEntryRows, kScreenColumns, kAttributeNormal));
   window_select(prompt_window);
   window_write(0, kTextColumn, 0, kPrompt, kWindowColour, kWindowColour, kWriteCursorAfter);

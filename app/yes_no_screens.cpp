@@ -12,12 +12,6 @@
 
 namespace {
 
-constexpr int16_t kScreenColumns = 78;
-constexpr int16_t kScreenRow = 1;
-constexpr int16_t kScreenColumn = 1;
-constexpr int16_t kTextColumn = 1;
-constexpr int16_t kQuestionRow = 20;
-constexpr int16_t kQuestionColumn = 1;
 constexpr const char* kCurrentSetting = "The current setting:";
 
 constexpr ScreenLine kHelpSystemText[] = {
@@ -213,8 +207,8 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   border_spec.bottom_title = "";
   if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
-  const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kQuestionRow,
-                                    kQuestionColumn, value == 1 ? kAnswerYes : kAnswerNo);
+  const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kEntryLineRow,
+                                    kScreenColumn, value == 1 ? kAnswerYes : kAnswerNo);
   // The flag is written before any further entry is made.
   tPutShort(settings_table, screen.field, answer == kAnswerYes ? 1 : 0);
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
