@@ -29,17 +29,17 @@ void file_error_exit(int line) {
   std::exit(tErrno);
 }
 
-Window* checked(Window* window, std::source_location call) {
-  if (window == nullptr) program_error_exit(static_cast<int>(call.line()));
+Window* checked(Window* window, int line) {
+  if (window == nullptr) program_error_exit(line);
   return window;
 }
 
-Menu* checked(Menu* menu, std::source_location call) {
-  if (menu == nullptr) program_error_exit(static_cast<int>(call.line()));
+Menu* checked(Menu* menu, int line) {
+  if (menu == nullptr) program_error_exit(line);
   return menu;
 }
 
-TableHandle* opened(TableHandle* table, std::source_location call) {
-  if (table == nullptr) file_error_exit(static_cast<int>(call.line()));
+TableHandle* opened(TableHandle* table, int line) {
+  if (table == nullptr) file_error_exit(line);
   return table;
 }

@@ -8,8 +8,6 @@
 #ifndef KRONDAL_APP_ERROR_EXIT_H_
 #define KRONDAL_APP_ERROR_EXIT_H_
 
-#include <source_location>
-
 struct Window;
 struct Menu;
 struct TableHandle;
@@ -24,10 +22,11 @@ struct TableHandle;
 
 // Pass a new window, menu or table handle through, or end the program with the report
 // of its kind when it is null. The line reported is the one on which the wrapped call
-// stands: the default argument is taken where checked() or opened() is called.
-Window* checked(Window* window, std::source_location call = std::source_location::current());
-Menu* checked(Menu* menu, std::source_location call = std::source_location::current());
-TableHandle* opened(TableHandle* table,
-                    std::source_location call = std::source_location::current());
+// stands: the default argument is taken where checked() or opened() is called
+// (__builtin_LINE rather than std::source_location, which the clang 14 we build with
+// cannot give over libstdc++ 12).
+Window* checked(Window* window, int line = __builtin_LINE());
+Menu* checked(Menu* menu, int line = __builtin_LINE());
+TableHandle* opened(TableHandle* table, int line = __builtin_LINE());
 
 #endif  // KRONDAL_APP_ERROR_EXIT_H_
