@@ -236,6 +236,34 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
   }
 }
 
+TEST(Close, AfterAFailedCloseTheHandleOnlyClosesAgain) {
+  // Once the file fails to close, the block buffer is gone: nothing may move the handle.
+  for (int records : {0, 2}) {
+    ScratchDir dir;
+    make_table(dir.table("t"), records);
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr);
+    {
+      FaultyIo io;
+      io.fail(FaultyIo::kClose, 1);
+      ASSERT_EQ(tClose(t), kErrClose) << records;
+    }
+    EXPECT_EQ(tAppend(t), -1) << records;
+    EXPECT_EQ(tErrno, kErrBadHandle) << records;
+    EXPECT_EQ(tSeek(t, 0, 0), -1) << records;
+    EXPECT_EQ(tErrno, kErrBadHandle) << records;
+    EXPECT_EQ(tNext(t), -1) << records;
+    EXPECT_EQ(tErrno, kErrBadHandle) << records;
+    EXPECT_EQ(tRecNo(t), 0) << records;
+    char text[21] = "unset";
+    EXPECT_EQ(tGetField(t, 1, text), 0) << records;
+    EXPECT_EQ(tPutShort(t, 2, 5), 0) << records;
+    EXPECT_STREQ(text, "unset") << records;
+    EXPECT_EQ(tClose(t), 0) << records;
+    EXPECT_EQ(long_at(file_bytes(dir.file("t")), kHdrRecordCount), records) << records;
+  }
+}
+
 TEST(Close, ATableThatWasOnlyReadIsNotWritten) {
   ScratchDir dir;
   make_table(dir.table("t"), 3);

@@ -56,6 +56,10 @@ int16_t start_at(TableHandle* t, uint16_t block, int32_t number, bool at_last_re
 // The table has records, but a failed block read left none current.
 bool lost(const TableHandle* t) { return t->record_number == 0 && record_count(t) > 0; }
 
+// A handle whose tClose failed at closing the file has released its block buffer: it
+// keeps the magic so that tClose can be called again, but nothing may move it.
+bool movable(const TableHandle* t) { return is_open(t) && t->block != nullptr; }
+
 }  // namespace
 
 int16_t move_to(TableHandle* t, int32_t offset, int16_t origin) {
@@ -90,7 +94,7 @@ int16_t move_to(TableHandle* t, int32_t offset, int16_t origin) {
 }
 
 int32_t tSeek(TableHandle* table, int32_t offset, int16_t origin) {
-  if (!is_open(table)) {
+  if (!movable(table)) {
     set_error(kErrBadHandle);
     return -1;
   }
@@ -170,7 +174,7 @@ int16_t append(TableHandle* t) {
 }  // namespace
 
 int32_t tAppend(TableHandle* table) {
-  if (!is_open(table)) {
+  if (!movable(table)) {
     set_error(kErrBadHandle);
     return -1;
   }

@@ -121,8 +121,9 @@ TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fi
 // (13) and releases the handle. Returns the error number, also stored in tErrno; 0 on
 // success, and then the handle is gone. After 14, 20, 9 or 12 the handle is open as
 // before and tClose may be called again. After 13 the file's contents are complete, the
-// block buffer is released (no record is current) and tClose may be called again. 21 for
-// a handle without the magic, and nothing happens.
+// block buffer is released (no record is current), tSeek, tNext, tPrev and tAppend refuse
+// the handle with 21, and tClose may be called again. 21 for a handle without the magic,
+// and nothing happens.
 int16_t tClose(TableHandle* table);
 
 // Removes a table that opens and closes cleanly (as tExists). 1 on success; else 0 with
