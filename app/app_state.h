@@ -39,7 +39,8 @@ constexpr int16_t kBorderTitled = kBorderDouble | kBorderTopTitle;         // 80
 constexpr int16_t kBorderBothTitles = kBorderTitled | kBorderBottomTitle;  // 592
 
 constexpr std::size_t kLineBufferSize = 200;
-constexpr std::size_t kValueBufferSize = 202;
+constexpr std::size_t kLongestFieldValue = 200;  // of the A200 fields
+constexpr std::size_t kValueBufferSize = kLongestFieldValue + 2;
 
 extern TableHandle* settings_table;
 extern Window* screen_window;

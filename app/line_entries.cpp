@@ -5,6 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/error_exit.h"
+#include "app/field_text.h"
 #include "app/screen_text.h"
 
 namespace {
@@ -88,15 +89,14 @@ void enter_path(const char* prompt, int16_t field) {
   int16_t entry_column = 0;
   open_prompt_window(kPathRows, prompt, &entry_row, &entry_column);
 
-  value_buffer[0] = '\0';
-  tGetField(settings_table, field, value_buffer);
+  read_text_field(field, value_buffer, kLongestFieldValue);
   window_write(entry_row, entry_column, kPathCells, value_buffer, kEntryForeground,
                kEntryBackground, kWriteCursorAtStart);
   window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
   window_show_cursor(prompt_window);
   int16_t last_key = 0;
   window_read_string(value_buffer, kPathMaximum, &last_key);
-  if (value_buffer[0] == '\0') tGetField(settings_table, field, value_buffer);  // keep it
+  if (value_buffer[0] == '\0') read_text_field(field, value_buffer, kLongestFieldValue);  // keep it
 
   close_prompt_window();
 

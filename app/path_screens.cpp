@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/error_exit.h"
+#include "app/field_text.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
 #include "app/settings_layout.h"
@@ -45,8 +46,7 @@ void edit_data_path(const char* stem, int16_t field) {
   write_screen_lines(kPathText, kTextColumn);
 
   // The value is read into the value buffer, which holds a full 200-character value.
-  value_buffer[0] = '\0';
-  tGetField(settings_table, field, value_buffer);
+  read_text_field(field, value_buffer, kLongestFieldValue);
   window_write(kValueRow, kTextColumn, 0, value_buffer, kWindowColour, kWindowColour,
                kWriteCursorStays);
 

@@ -9,6 +9,7 @@
 
 #include "app/app_test_support.h"
 #include "app/settings_layout.h"
+#include "table/table.h"
 
 namespace {
 
@@ -149,6 +150,36 @@ TEST_F(PathScreensTest, LongStoredValuesRunOnOverTheNextRows) {
       EXPECT_EQ(written, value);
     }
   }
+}
+
+// A table of another program whose path field is wider than the settings layout's: its
+// text is shown and taken only as far as the value buffer holds it, and nothing is
+// written past the buffer.
+TEST_F(PathScreensTest, AWiderPathFieldOfAnotherProgramIsCutToTheValueBuffer) {
+  const char* types[kSettingsFieldCount];
+  for (int i = 0; i < kSettingsFieldCount; ++i) types[i] = kSettingsFieldTypes[i];
+  types[kFieldPathTirvekmn - 1] = "A255";
+  TableHandle* table =
+      tCreate(table_name().c_str(), kSettingsFieldCount, kSettingsFieldNames, types, 0);
+  ASSERT_NE(table, nullptr) << tErrno;
+  ASSERT_EQ(tAppend(table), 1);
+  const std::string value(255, 'w');
+  ASSERT_EQ(tPutField(table, kFieldPathTirvekmn, value.c_str()), 1);
+  ASSERT_EQ(tClose(table), 0);
+
+  decline();
+  type("1");
+  press("Enter");
+  accept();
+  ASSERT_EQ(run(), 0);
+  const Snapshot& summary = first_screen_with(2, 2, " H. Help System");
+  EXPECT_EQ(summary.text(8, 2, 77), " 1. Path for TIRVEKMN: " + std::string(54, 'w'));
+  EXPECT_EQ(summary.text(9, 1, 78), std::string(78, 'w'));
+  const Snapshot& screen = first_screen_with(1, 2, "TIRVEKMN DRIVE and PATH");
+  EXPECT_EQ(screen.text(10, 2, 77), std::string(77, 'w'));
+  EXPECT_EQ(screen.text(12, 1, 78), std::string(45, 'w') + std::string(33, ' '));
+  // Enter alone keeps what the buffer held: 200 characters, and the backslash.
+  EXPECT_EQ(read_record().text[kFieldPathTirvekmn], std::string(200, 'w') + "\\");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/ask_yes_no.h"
 #include "app/error_exit.h"
+#include "app/field_text.h"
 #include "app/screen_text.h"
 #include "app/settings_layout.h"
 
@@ -79,8 +80,7 @@ void write_line(int16_t row, const char* text) {
 // join its label there (only another program can store one) is written right after the
 // label instead, which shows the same cells.
 void write_path_line(int16_t row, int16_t field, const char* label) {
-  value_buffer[0] = '\0';  // a field that cannot be read shows as an empty value
-  tGetField(settings_table, field, value_buffer);
+  read_text_field(field, value_buffer, kLongestFieldValue);  // unreadable: an empty value
   string_compress(value_buffer, kCompressTrailing);
   const std::size_t label_length = std::strlen(label);
   const std::size_t value_length = std::strlen(value_buffer);
