@@ -76,7 +76,7 @@ class Backend {
   // Moves keys that have arrived into pc.keys; when wait is true, returns only once
   // pc.keys holds at least one key (a backend that can deliver none ends the program).
   virtual void poll_keys(PcMachine& pc, bool wait) = 0;
-  // Brings pc.ticks up to date.
+  // Brings pc.ticks up to date; may also move keys that have arrived into pc.keys.
   virtual void update_ticks(PcMachine& pc) = 0;
   // Shows the active page and the cursor.
   virtual void present(PcMachine& pc) = 0;

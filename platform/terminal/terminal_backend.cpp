@@ -277,6 +277,10 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
 
 void TerminalBackend::update_ticks(PcMachine& pc) {
   end_on_signal();
+  // Keys typed during a busy wait go into the keyboard buffer as they arrive, as the
+  // keyboard interrupt puts them there: an Esc and a key typed after it stay two keys
+  // instead of meeting in the input queue, where they would read as Alt with the key.
+  if (state_ == State::kActive) drain_input(pc);
   const uint32_t now = ticks_now();
   if (now == pc.ticks) {
     // A busy wait reads the clock over and over; a moment's rest between reads keeps it

@@ -56,7 +56,8 @@ class TerminalBackend : public Backend {
   // wait, blocks until there is at least one; a resize is redrawn meanwhile. Ends the
   // program (status 128 + the signal) on a pending signal, and on a terminal that hung up.
   void poll_keys(PcMachine& pc, bool wait) override;
-  // pc.ticks from the local time of day; ends the program on a pending signal.
+  // pc.ticks from the local time of day; takes the keys typed meanwhile into pc.keys (as
+  // the keyboard interrupt does during a busy wait); ends the program on a pending signal.
   void update_ticks(PcMachine& pc) override;
   // Draws the active page and places the cursor in its shape; curses sends only the cells
   // that changed since the last present().

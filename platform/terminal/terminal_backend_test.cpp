@@ -277,6 +277,24 @@ TEST(TerminalBackendTest, KeysTypedWhileBusyStayBuffered) {
       << terminal.row_text(kKeyHistoryRow);
 }
 
+// An Esc typed during a busy wait, and a letter typed a moment later, are two keys: they
+// are taken in as they arrive, not only once the wait is over, when they would look like
+// the Esc and letter that a terminal sends together for Alt with the letter.
+TEST(TerminalBackendTest, EscAndALetterTypedWhileBusyStayTwoKeys) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  terminal.type("w");
+  ASSERT_TRUE(terminal.wait_for_text("waiting"));
+  terminal.press(TermKey::kEscape);
+  terminal.wait_idle(300);  // the program is still waiting and sends nothing meanwhile
+  terminal.type("c");
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    return row_starts_with(t, kLastKeyRow, "key 3: 099/046");
+  })) << terminal.row_text(kLastKeyRow);
+  EXPECT_TRUE(row_starts_with(terminal, kKeyHistoryRow, "119/017 027/001 099/046"))
+      << terminal.row_text(kKeyHistoryRow);
+}
+
 TEST(TerminalBackendTest, CursorFollowsTheModelAndItsShape) {
   PtyTerminal terminal;
   start_check(terminal, check_options());
