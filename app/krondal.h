@@ -10,8 +10,9 @@
 //  - 13 after the "Display Error" line on standard output, when the display is not in
 //    text mode 2, 3 or 7; nothing on the screen has been changed then.
 //  - A failing window or menu operation, or a settings table that can be neither opened
-//    nor created, ends the process from inside with its report on standard error (see
-//    app/error_exit.h); krondal_main does not return then.
+//    nor created, or whose accepted settings cannot be written at the end, ends the
+//    process from inside with its report on standard error (see app/error_exit.h);
+//    krondal_main does not return then.
 #ifndef KRONDAL_APP_KRONDAL_H_
 #define KRONDAL_APP_KRONDAL_H_
 

@@ -67,7 +67,9 @@ int krondal_main(int argc, char** argv) {
 
   while (show_settings_summary() != 1) change_settings_menu();
 
-  tClose(settings_table);
+  // The settings reach the file only here: a close that fails has lost them, and the run
+  // ends with the report of a table that cannot be written rather than as accepted.
+  if (tClose(settings_table) != 0) file_error_exit(__LINE__);
   settings_table = nullptr;
   restore_video_state();
   pc_present();

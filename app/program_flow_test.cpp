@@ -1,9 +1,11 @@
 // The program as a whole: start-up, the title screen, finding, opening or creating the
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -386,6 +388,26 @@ TEST_F(ProgramFlowDeathTest, ASettingsTableThatCannotBeCreatedEndsWithTheFileErr
   EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(10),
               testing::MatchesRegex("File Error: 10 in KRONDAL line [0-9]+\\."
                                     "Please reinstall TIRVEK from original disk\\."));
+}
+
+TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileErrorReport) {
+  make_settings_table(SettingsValues{});
+  decline();
+  type("h");
+  type("n");
+  accept();
+  // From the start of the run no write may reach past the file's first kilobyte.
+  const auto run_with_writes_cut_short = [this] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {};
+    limit.rlim_cur = limit.rlim_max = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return run_to_report();
+  };
+  EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
+              testing::MatchesRegex("File Error: 20 in KRONDAL line [0-9]+\\."
+                                    "Please reinstall TIRVEK from original disk\\."));
+  EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 }
 
 TEST_F(ProgramFlowDeathTest, AProgramDirectoryTooLongForATableNameEndsWithTheFileErrorReport) {
