@@ -95,12 +95,11 @@ int16_t create_table(const char* name, int16_t count, const char* const* names,
   }
   if (index_count != 0) return kErrIndexFields;
   if (count < kMinFieldCount || count > kMaxFieldCount) return kErrFieldCount;
-  if (names == nullptr) return kErrFieldName;
-  if (types == nullptr) return kErrFieldType;
+  // A missing list fails where its first entry would be checked.
   uint16_t descriptors[kMaxFieldCount];
   for (int i = 0; i < count; ++i) {
-    if (tParseType(types[i], &descriptors[i]) == 0) return kErrFieldType;
-    if (!valid_field_name(names[i])) return kErrFieldName;
+    if (types == nullptr || tParseType(types[i], &descriptors[i]) == 0) return kErrFieldType;
+    if (names == nullptr || !valid_field_name(names[i])) return kErrFieldName;
   }
   if (sum_of_field_sizes(count, descriptors) > kMaxRecordSize) return kErrRecordTooLarge;
 

@@ -67,6 +67,28 @@ TEST(Create, RefusesInTheOrderOfItsChecks) {
   }
 }
 
+TEST(Create, AMissingListFailsWhereItsFirstEntryIsChecked) {
+  ScratchDir dir;
+  const char* bad_types[] = {"X"};
+  struct ListCase {
+    const char* const* names;
+    const char* const* types;
+    int16_t error;
+  };
+  const ListCase kCases[] = {
+      {nullptr, kTypes, kErrFieldName},
+      {kNames, nullptr, kErrFieldType},
+      {nullptr, nullptr, kErrFieldType},
+      {nullptr, bad_types, kErrFieldType},  // the type of field 1 comes before its name
+  };
+  for (const ListCase& c : kCases) {
+    tErrno = 0;
+    EXPECT_EQ(tCreate(dir.table("t").c_str(), 1, c.names, c.types, 0), nullptr);
+    EXPECT_EQ(tErrno, c.error);
+  }
+  EXPECT_FALSE(file_exists(dir.file("t")));
+}
+
 TEST(Create, ReplacesAnExistingTableWithItsNewHeader) {
   ScratchDir dir;
   make_table(dir.table("t"), 5);
