@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: an optimised build, a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and (where clang is there) a bounded run of each fuzz target.
+# Builds and runs every test: an optimised build with g++, a build with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -15,8 +15,9 @@ build_and_test() {
 
 echo "== optimised build =="
 build_and_test "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DKRONDAL_BENCH=ON
-echo "== sanitizer build =="
-build_and_test "$top/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DKRONDAL_SANITIZE=ON
+echo "== sanitizer build (clang) =="
+build_and_test "$top/build/sanitize-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+  -DKRONDAL_SANITIZE=ON
 
 if [ -x "$top/fuzz/run.sh" ] && command -v clang++ >/dev/null; then
   echo "== fuzzing =="
