@@ -149,7 +149,9 @@ bool TerminalBackend::start() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
+  // No meta(): curses takes eight-bit input as the line modes give it, and switching the
+  // terminal's meta mode on would make Alt send eight-bit characters instead of Esc and the
+  // key, and stay on after the end (curses never switches it off).
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   bind_keypad_sequences();

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -350,6 +351,46 @@ TEST(TerminalBackendTest, EveryEndGivesTheTerminalBack) {
     EXPECT_FALSE(terminal.alternate_screen()) << c.name;
     EXPECT_TRUE(terminal.cursor_visible()) << c.name;
   }
+}
+
+// The private modes that the program switched on (ESC [ ? n h) and did not switch off again
+// by the end. Autowrap (7) and the visible cursor (25) are on in a terminal anyway.
+std::vector<int> modes_left_on(const std::string& output) {
+  std::vector<int> on;
+  const std::string lead = "\033[?";
+  for (size_t at = output.find(lead); at != std::string::npos; at = output.find(lead, at + 1)) {
+    size_t end = at + lead.size();
+    std::vector<int> modes;
+    int number = 0;
+    while (end < output.size() &&
+           (std::isdigit(static_cast<unsigned char>(output[end])) != 0 || output[end] == ';')) {
+      if (output[end] == ';') {
+        modes.push_back(number);
+        number = 0;
+      } else {
+        number = number * 10 + (output[end] - '0');
+      }
+      ++end;
+    }
+    modes.push_back(number);
+    if (end >= output.size() || (output[end] != 'h' && output[end] != 'l')) continue;
+    for (int mode : modes) {
+      std::erase(on, mode);
+      if (output[end] == 'h' && mode != 7 && mode != 25) on.push_back(mode);
+    }
+  }
+  return on;
+}
+
+// Switching the terminal's meta mode on (1034, which curses never switches off) would leave
+// it changed after the end, and makes Alt send eight-bit characters instead of Esc and the
+// key.
+TEST(TerminalBackendTest, EveryModeSwitchedOnIsSwitchedOffAtTheEnd) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options("xterm-256color"));
+  terminal.press(TermKey::kF10);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(modes_left_on(terminal.output()), std::vector<int>{});
 }
 
 TEST(TerminalBackendTest, AReportAfterReleaseStaysReadable) {
