@@ -37,7 +37,7 @@
 struct VTerm;
 
 constexpr int kPtyIdleMs = 150;       // output quiet this long counts as idle
-constexpr int kPtyTimeoutMs = 10000;  // the longest any wait lasts by default
+constexpr int kPtyTimeoutMs = 30000;  // the longest any wait lasts by default
 
 struct PtyOptions {
   std::vector<std::string> argv;         // argv[0] is the program (searched in PATH)
