@@ -19,7 +19,7 @@ struct BorderGlyphs {
 
 constexpr BorderGlyphs kDoubleLine = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
 
-// True when the border spec asks for a border (a non-zero line style). Every non-zero
+// True when the border_spec asks for a border (a non-zero line style). Every non-zero
 // style is drawn with the double line, the one style the kit has.
 bool border_drawn(const BorderSpec* border);
 

@@ -60,7 +60,7 @@ struct Placement {
   int16_t column;
 };
 
-// Border type bits. A null border spec, or line style 0, draws no border; every other
+// Border type bits. A null border_spec, or line style 0, draws no border; every other
 // line style draws the double line.
 constexpr int16_t kBorderStyleMask = 0x1F;  // line style: 16 double line, 0 none
 constexpr int16_t kBorderDouble = 16;
