@@ -14,6 +14,8 @@
 #include "table/table_name.h"
 
 constexpr uint16_t kHandleMagic = 0x4254;
+// The file number of a handle whose file is closed.
+constexpr int16_t kNoFile = -1;
 
 // Change flags.
 constexpr uint8_t kBlockChanged = 1;   // the block buffer holds bytes the file does not
@@ -21,7 +23,7 @@ constexpr uint8_t kHeaderChanged = 4;  // the header holds counts the file does 
 
 struct TableHandle {
   uint16_t magic;                   // kHandleMagic while open
-  int16_t file_number;              // the open file
+  int16_t file_number;              // the open file, kNoFile once it is closed
   uint8_t* header;                  // the whole header, laid out as in the file
   uint16_t current_block;           // the block in the buffer, 0 for none
   uint16_t block_data_size;         // block size - 6

@@ -141,7 +141,13 @@ int16_t close_table(TableHandle* t) {
   io.release(t->block);
   t->block = nullptr;
   lose_position(t);
-  if (io.close(t->file_number) != 0) return kErrClose;
+  if (t->file_number != kNoFile) {
+    const int closed = io.close(t->file_number);
+    // The system frees the file number even when closing reports an error, and it may soon
+    // belong to another file: a tClose called again must not close it a second time.
+    t->file_number = kNoFile;
+    if (closed != 0) return kErrClose;
+  }
   release_handle(t);
   return kErrNone;
 }

@@ -286,6 +286,19 @@ TEST(Close, AfterAFailedCloseTheHandleOnlyClosesAgain) {
   }
 }
 
+TEST(Close, AFileThatFailedToCloseIsNotClosedAgain) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  FaultyIo io;
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  io.fail(FaultyIo::kClose, 1);
+  EXPECT_EQ(tClose(t), kErrClose);
+  EXPECT_EQ(tClose(t), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kClose), 1);
+  EXPECT_EQ(io.open_files(), 0);
+}
+
 TEST(Close, ATableThatWasOnlyReadIsNotWritten) {
   ScratchDir dir;
   make_table(dir.table("t"), 3);

@@ -122,7 +122,9 @@ TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fi
 // success, and then the handle is gone. After 14, 20, 9 or 12 the handle is open as
 // before and tClose may be called again. After 13 the file's contents are complete, the
 // block buffer is released (no record is current), tSeek, tNext, tPrev and tAppend refuse
-// the handle with 21, and tClose may be called again. 21 for a handle without the magic,
+// the handle with 21, and tClose may be called again: it does not close the file a second
+// time (the system has freed its number) and releases the handle. 21 for a handle without
+// the magic,
 // and nothing happens.
 int16_t tClose(TableHandle* table);
 

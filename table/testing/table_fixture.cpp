@@ -118,10 +118,11 @@ int32_t write(int file, const void* buffer, int32_t count) {
 }
 
 int close(int file) {
-  if (failing(FaultyIo::kClose)) return -1;
+  const bool fails = failing(FaultyIo::kClose);
   const int result = real_file_io().close(file);
   if (result == 0) --plan.open_files;
-  return result;
+  // Like the system, a close that reports an error has still freed the file number.
+  return fails ? -1 : result;
 }
 
 int remove(const char* path) {
