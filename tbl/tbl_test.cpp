@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/testing/table_fixture.h"
 
 namespace {
 
@@ -25,27 +26,6 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The settings table's fields.
-const char* const kSettingsNames[] = {"Program type",
-                                      "Name",
-                                      "Mouse",
-                                      "Adapter",
-                                      "Ramdisk",
-                                      "Ramdisk Drive Letter",
-                                      "Path TIRVEKMN.DB",
-                                      "Path TIRVEKLN.DB",
-                                      "Path TIRVEKHK.DB",
-                                      "Path TIRVEKHP.DB",
-                                      "Path TIRVEKCK.DB",
-                                      "Mouse verpix",
-                                      "Mouse horpix",
-                                      "Mouse wverpix",
-                                      "Mouse whorpix",
-                                      "Help System",
-                                      "Error Checking",
-                                      "Memory Loading"};
-const char* const kSettingsTypes[] = {"A20",  "A30",  "S", "S", "S", "A200", "A200", "A200", "A200",
-                                      "A200", "A200", "S", "S", "S", "S",    "S",    "S",    "S"};
 constexpr int16_t kSettingsFields = 18;
 
 class TblTest : public ::testing::Test {
