@@ -14,6 +14,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include "platform/bios.h"
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
@@ -32,10 +33,9 @@ constexpr uint8_t kNarrowColumns = 40;
 constexpr uint8_t kEscCharacter = 27;
 constexpr long kClockRestNs = 1000000;  // 1 ms
 
-// Cursor shape: bit 5 or 6 of the start line hides it (the kit ORs in 0x30 to hide); so
-// does a start line below the end line, as on a VGA. A cursor of four lines or more is a
-// block.
-constexpr uint8_t kCursorHiddenBits = 0x60;
+// Cursor shape: bit 5 or 6 of the start line hides it (kCursorHiddenMask; the kit ORs in
+// 0x30 to hide); so does a start line below the end line, as on a VGA. A cursor of four
+// lines or more is a block.
 constexpr uint8_t kCursorLineMask = 0x1F;
 constexpr int kBlockCursorLines = 4;
 constexpr int kCursorInvisible = 0;
@@ -48,7 +48,7 @@ bool locale_is_utf8() {
 }
 
 int cursor_visibility(uint8_t start, uint8_t end) {
-  if ((start & kCursorHiddenBits) != 0) return kCursorInvisible;
+  if ((start & kCursorHiddenMask) != 0) return kCursorInvisible;
   const int first = start & kCursorLineMask;
   const int last = end & kCursorLineMask;
   if (first > last) return kCursorInvisible;
