@@ -1,5 +1,7 @@
 #include "app/app_state.h"
 
+#include "platform/keyboard_layout.h"
+
 TableHandle* settings_table = nullptr;
 Window* screen_window = nullptr;
 Menu* current_menu = nullptr;
@@ -13,16 +15,7 @@ char** program_argv = nullptr;
 
 namespace {
 
-// Character and scan code of the keys the menus know.
-constexpr int16_t kScanUp = 72;
-constexpr int16_t kScanDown = 80;
-constexpr int16_t kScanRight = 77;
-constexpr int16_t kScanLeft = 75;
-constexpr int16_t kScanHome = 71;
-constexpr int16_t kScanEnd = 79;
-constexpr int16_t kScanTab = 15;
-constexpr int16_t kScanEnter = 28;
-constexpr int16_t kScanEsc = 1;
+// Characters of the keys the menus know (their scan codes are the keyboard's).
 constexpr int16_t kCharTab = 9;
 constexpr int16_t kCharEnter = 13;
 constexpr int16_t kCharEsc = 27;

@@ -17,13 +17,31 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", {13, 28}},    {"Esc", {27, 1}},  {"Tab", {9, 15}},  {"ShiftTab", {0, 15}},
-    {"Backspace", {8, 14}}, {"Up", {0, 72}},   {"Down", {0, 80}}, {"Left", {0, 75}},
-    {"Right", {0, 77}},     {"Home", {0, 71}}, {"End", {0, 79}},  {"PgUp", {0, 73}},
-    {"PgDn", {0, 81}},      {"Ins", {0, 82}},  {"Del", {0, 83}},  {"F1", {0, 59}},
-    {"F2", {0, 60}},        {"F3", {0, 61}},   {"F4", {0, 62}},   {"F5", {0, 63}},
-    {"F6", {0, 64}},        {"F7", {0, 65}},   {"F8", {0, 66}},   {"F9", {0, 67}},
-    {"F10", {0, 68}},
+    {"Enter", {13, kScanEnter}},
+    {"Esc", {27, kScanEsc}},
+    {"Tab", {9, kScanTab}},
+    {"ShiftTab", {0, kScanTab}},
+    {"Backspace", {8, kScanBackspace}},
+    {"Up", {0, kScanUp}},
+    {"Down", {0, kScanDown}},
+    {"Left", {0, kScanLeft}},
+    {"Right", {0, kScanRight}},
+    {"Home", {0, kScanHome}},
+    {"End", {0, kScanEnd}},
+    {"PgUp", {0, kScanPgUp}},
+    {"PgDn", {0, kScanPgDn}},
+    {"Ins", {0, kScanIns}},
+    {"Del", {0, kScanDel}},
+    {"F1", {0, kScanF1}},
+    {"F2", {0, kScanF1 + 1}},
+    {"F3", {0, kScanF1 + 2}},
+    {"F4", {0, kScanF1 + 3}},
+    {"F5", {0, kScanF1 + 4}},
+    {"F6", {0, kScanF1 + 5}},
+    {"F7", {0, kScanF1 + 6}},
+    {"F8", {0, kScanF1 + 7}},
+    {"F9", {0, kScanF1 + 8}},
+    {"F10", {0, kScanF1 + 9}},
 };
 
 }  // namespace

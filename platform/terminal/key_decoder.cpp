@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 
+#include "platform/keyboard_layout.h"
 #include "platform/terminal/cp437.h"
 
 #define NCURSES_NOMACROS
@@ -27,8 +28,8 @@ constexpr uint8_t kCtrlTwoScan = 3;
 
 constexpr Key kEnter = {13, 28};
 constexpr Key kEsc = {27, 1};
-constexpr Key kTab = {9, 15};
-constexpr Key kBackspace = {8, 14};
+constexpr Key kTab = {9, kScanTab};
+constexpr Key kBackspace = {8, kScanBackspace};
 constexpr uint8_t kDelByte = 127;
 
 // Keys without a character.
@@ -37,11 +38,13 @@ struct NamedKey {
   uint8_t scan_code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {KEY_UP, 72},    {KEY_DOWN, 80},  {KEY_LEFT, 75},      {KEY_RIGHT, 77}, {KEY_HOME, 71},
-    {KEY_END, 79},   {KEY_PPAGE, 73}, {KEY_NPAGE, 81},     {KEY_IC, 82},    {KEY_DC, 83},
-    {KEY_BTAB, 15},  {KEY_SR, 72},    {KEY_SF, 80},        {KEY_SLEFT, 75}, {KEY_SRIGHT, 77},
-    {KEY_SHOME, 71}, {KEY_SEND, 79},  {KEY_SPREVIOUS, 73}, {KEY_SNEXT, 81}, {KEY_SIC, 82},
-    {KEY_SDC, 83},
+    {KEY_UP, kScanUp},       {KEY_DOWN, kScanDown},  {KEY_LEFT, kScanLeft},
+    {KEY_RIGHT, kScanRight}, {KEY_HOME, kScanHome},  {KEY_END, kScanEnd},
+    {KEY_PPAGE, kScanPgUp},  {KEY_NPAGE, kScanPgDn}, {KEY_IC, kScanIns},
+    {KEY_DC, kScanDel},      {KEY_BTAB, kScanTab},   {KEY_SR, kScanUp},
+    {KEY_SF, kScanDown},     {KEY_SLEFT, kScanLeft}, {KEY_SRIGHT, kScanRight},
+    {KEY_SHOME, kScanHome},  {KEY_SEND, kScanEnd},   {KEY_SPREVIOUS, kScanPgUp},
+    {KEY_SNEXT, kScanPgDn},  {KEY_SIC, kScanIns},    {KEY_SDC, kScanDel},
 };
 
 // Function keys: F1 to F10 are 59 to 68; with Shift 84 to 93, Ctrl 94 to 103, Alt 104 to
@@ -53,7 +56,7 @@ struct FunctionGroup {
   uint8_t eleventh;   // scan code of F11 in this group
 };
 constexpr FunctionGroup kFunctionGroups[] = {
-    {59, 133}, {84, 135}, {94, 137}, {0, 0} /* Ctrl+Shift: none */, {104, 139},
+    {kScanF1, 133}, {84, 135}, {94, 137}, {0, 0} /* Ctrl+Shift: none */, {104, 139},
 };
 constexpr int kFunctionGroupCount = sizeof(kFunctionGroups) / sizeof(kFunctionGroups[0]);
 

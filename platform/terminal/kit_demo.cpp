@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/keyboard_layout.h"
 #include "platform/kit.h"
 #include "platform/pc.h"
 #include "platform/terminal/terminal_backend.h"
@@ -51,9 +52,10 @@ constexpr MenuLine kMenuItems[] = {
 };
 
 constexpr MenuKeyBinding kMenuKeys[] = {
-    {0, 72, kMenuUp},      {0, 80, kMenuDown},  {0, 77, kMenuRight},       {0, 75, kMenuLeft},
-    {0, 71, kMenuFirst},   {0, 79, kMenuLast},  {9, 15, kMenuNext},        {0, 15, kMenuPrevious},
-    {13, 28, kMenuSelect}, {27, 1, kMenuAbort}, {255, 255, kMenuTableEnd},
+    {0, kScanUp, kMenuUp},      {0, kScanDown, kMenuDown},    {0, kScanRight, kMenuRight},
+    {0, kScanLeft, kMenuLeft},  {0, kScanHome, kMenuFirst},   {0, kScanEnd, kMenuLast},
+    {9, kScanTab, kMenuNext},   {0, kScanTab, kMenuPrevious}, {13, kScanEnter, kMenuSelect},
+    {27, kScanEsc, kMenuAbort}, {255, 255, kMenuTableEnd},
 };
 
 [[noreturn]] void kit_failed(int line) {
