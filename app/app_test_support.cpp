@@ -127,9 +127,13 @@ void AppTest::make_settings_table(const SettingsValues& values) {
   ASSERT_EQ(tClose(table), 0);
 }
 
-SettingsRecord AppTest::read_record() {
+SettingsRecord AppTest::read_record(const std::string& directory) {
   SettingsRecord record;
-  TableHandle* table = tOpen(table_name().c_str());
+  // Opened from inside its directory, so that a directory of any depth can be read.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(directory.empty() ? dir_ : directory);
+  TableHandle* table = tOpen(kSettingsTableBaseName);
+  std::filesystem::current_path(cwd);
   EXPECT_NE(table, nullptr) << "tErrno " << tErrno;
   if (table == nullptr) return record;
   EXPECT_EQ(tRecCount(table), 1);

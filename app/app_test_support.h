@@ -87,8 +87,9 @@ class AppTest : public ::testing::Test {
 
   // A settings table with one record of `values` (and name "Bob") in the directory.
   void make_settings_table(const SettingsValues& values);
-  // The record of the settings table in the directory, read through the engine.
-  SettingsRecord read_record();
+  // The record of the settings table in the directory (or in `directory`), read through
+  // the engine.
+  SettingsRecord read_record(const std::string& directory = "");
   std::string table_name() const { return dir_ + "/tirveksu"; }
   std::string db_file() const { return dir_ + "/tirveksu.db"; }
 

@@ -4,6 +4,11 @@
 // the settings table tirveksu beside the program, and alternates between the settings
 // summary and the "Change Settings" menu until the user accepts the settings.
 //
+// argv[0] is the program's own path: the program file's path as the system knows it
+// (main passes running_program_path, see app/program_path.h), argv[1] the optional
+// directory of a first run. A program directory longer than a table name takes becomes
+// the current directory of the process (settings_table_open_name).
+//
 // Results:
 //  - 0 after the user accepted the settings: the table is closed, the video state is put
 //    back and the terminal released.

@@ -63,7 +63,7 @@ int krondal_main(int argc, char** argv) {
 
   show_title_screen();
 
-  open_settings_table(settings_table_name(argc > 0 ? argv[0] : nullptr));
+  open_settings_table(settings_table_open_name(argc > 0 ? argv[0] : nullptr));
 
   while (show_settings_summary() != 1) change_settings_menu();
 

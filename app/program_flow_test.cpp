@@ -218,6 +218,36 @@ TEST_F(ProgramFlowTest, ACommandLineDirectoryTooLongForItsFieldsLeavesThemEmpty)
   EXPECT_EQ(record.text[kFieldUserName], "Bob");
 }
 
+TEST_F(ProgramFlowTest, AProgramDirectoryOfAnyDepthKeepsTheTableBesideTheProgram) {
+  const struct {
+    std::size_t length;  // of the program's directory with its final "/"
+    bool paths_fit;      // the directory and its added "\\" fit a path field of 200
+  } kCases[] = {{66, true}, {120, true}, {199, true}, {200, false}};
+  char fill = 'a';
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    std::filesystem::current_path(old_cwd_);
+    restart();
+    const std::string directory =
+        dir_ + "/" + std::string(c.length - dir_.size() - 2, fill++) + "/";
+    ASSERT_EQ(directory.size(), c.length);
+    std::filesystem::create_directory(directory);
+    program_ = directory + "krondal";
+    enter_name();
+    accept();
+    ASSERT_EQ(run(), 0);
+    EXPECT_TRUE(std::filesystem::exists(directory + "tirveksu.db"));
+
+    const SettingsRecord record = read_record(directory);
+    EXPECT_EQ(record.text[kFieldUserName], "Bob");
+    EXPECT_EQ(record.text[kFieldRamdiskPath], "D:\\");
+    for (int16_t field = kFieldPathTirvekmn; field <= kFieldPathTirvekhp; ++field) {
+      EXPECT_EQ(record.text[field], c.paths_fit ? directory + "\\" : "") << field;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(db_file()));
+}
+
 TEST_F(ProgramFlowTest, AMouseVectorPointingAtAnIretCountsAsNoMouseDriver) {
   pc().mouse_vector_offset = 0x0100;
   pc().mouse_vector_segment = 0xF000;
@@ -410,10 +440,9 @@ TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileError
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 }
 
-TEST_F(ProgramFlowDeathTest, AProgramDirectoryTooLongForATableNameEndsWithTheFileErrorReport) {
-  const std::string deep = dir_ + "/" + std::string(70, 'd');
-  std::filesystem::create_directory(deep);
-  program_ = deep + "/krondal";
+TEST_F(ProgramFlowDeathTest, ALongProgramDirectoryThatCannotBeEnteredEndsWithTheFileErrorReport) {
+  // Too long for a table name and not there to change into: the engine refuses the name.
+  program_ = dir_ + "/" + std::string(70, 'd') + "/krondal";
   EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(2),
               testing::MatchesRegex("File Error: 2 in KRONDAL line [0-9]+\\."
                                     "Please reinstall TIRVEK from original disk\\."));

@@ -1,5 +1,8 @@
 #include "app/program_path.h"
 
+#include <limits.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "app/app_state.h"
@@ -11,6 +14,20 @@ namespace {
 bool is_directory_separator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
+
+std::string running_program_path(const char* typed, const char* program_link) {
+  // readlink does not say whether the target was cut to the buffer, so a target that
+  // fills the buffer is read again into a larger one.
+  std::vector<char> target(PATH_MAX);
+  for (;;) {
+    const ssize_t length = readlink(program_link, target.data(), target.size());
+    if (length < 0) return typed == nullptr ? "" : typed;
+    if (static_cast<std::size_t>(length) < target.size()) {
+      return std::string(target.data(), static_cast<std::size_t>(length));
+    }
+    target.resize(target.size() * 2);
+  }
+}
 
 ProgramPath split_program_path(const char* path) {
   ProgramPath parts;
@@ -36,6 +53,14 @@ ProgramPath split_program_path(const char* path) {
 std::string settings_table_name(const char* program_path) {
   ProgramPath parts = split_program_path(program_path);
   return parts.drive + parts.directory + kSettingsTableBaseName;
+}
+
+std::string settings_table_open_name(const char* program_path) {
+  const ProgramPath parts = split_program_path(program_path);
+  const std::string full_name = settings_table_name(program_path);
+  if (parts.directory.size() <= kTableNameLongestDirectory) return full_name;
+  if (chdir((parts.drive + parts.directory).c_str()) != 0) return full_name;
+  return kSettingsTableBaseName;
 }
 
 std::string program_directory(const char* program_path) {

@@ -7,6 +7,7 @@
 #ifndef KRONDAL_APP_PROGRAM_PATH_H_
 #define KRONDAL_APP_PROGRAM_PATH_H_
 
+#include <cstddef>
 #include <string>
 
 struct ProgramPath {
@@ -16,11 +17,34 @@ struct ProgramPath {
   std::string extension;
 };
 
+// Where the system names the file of the running program.
+constexpr const char* kRunningProgramLink = "/proc/self/exe";
+
+// The most characters of directory (after the drive) that the engine takes in a table
+// name (see table/table.h).
+constexpr std::size_t kTableNameLongestDirectory = 65;
+
+// The running program file's own path as the system knows it: the target of
+// `program_link` (on Linux an absolute path with every symbolic link resolved), so that
+// the program finds its own directory however it was started (through PATH, by a
+// relative path, through a symbolic link). Where the system cannot tell (no such link),
+// `typed`, the path as the program was started with it; a null `typed` gives "".
+std::string running_program_path(const char* typed, const char* program_link = kRunningProgramLink);
+
 // A null path (a program started without argv[0]) splits like an empty one.
 ProgramPath split_program_path(const char* path);
 
 // The settings table's name: the program's drive and directory followed by "tirveksu".
 std::string settings_table_name(const char* program_path);
+
+// The name by which the settings table beside the program is opened. It is
+// settings_table_name when the program's directory is within the engine's limit of
+// kTableNameLongestDirectory characters. A longer directory becomes the current directory
+// of the process and the name is the bare "tirveksu", so that the table lies beside the
+// program at any depth. When that directory cannot be entered, the long name is kept: the
+// engine refuses it (error 2) and the run ends with the File Error report instead of
+// working on a table in some other directory.
+std::string settings_table_open_name(const char* program_path);
 
 // The program's drive and directory with every white-space character removed and a "\"
 // added unless it already ends in one: the default path of the data files.

@@ -1,6 +1,11 @@
 #include "app/program_path.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -59,6 +64,79 @@ TEST(ProgramPathTest, NormalisedPathsLoseTheirWhiteSpaceAndEndInABackslash) {
       {"D:", "D:\\"},
   };
   for (const auto& c : kCases) EXPECT_EQ(normalised_path(c.text), c.path) << c.text;
+}
+
+TEST(ProgramPathTest, TheRunningProgramsPathIsTheFileTheSystemNamesElseThePathAsTyped) {
+  char pattern[] = "/tmp/krondal_path_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string link = dir + "/exe";
+  ASSERT_EQ(symlink("/opt/tirvek/bin/krondal", link.c_str()), 0);
+
+  EXPECT_EQ(running_program_path("krondal", link.c_str()), "/opt/tirvek/bin/krondal");
+  EXPECT_EQ(running_program_path(nullptr, link.c_str()), "/opt/tirvek/bin/krondal");
+  const std::string missing = dir + "/none";
+  EXPECT_EQ(running_program_path("./krondal", missing.c_str()), "./krondal");
+  EXPECT_EQ(running_program_path(nullptr, missing.c_str()), "");
+  // The test program itself, as the system knows it.
+  EXPECT_EQ(running_program_path("app_tests"),
+            std::filesystem::read_symlink(kRunningProgramLink).string());
+  std::filesystem::remove_all(dir);
+}
+
+// Opening the table beside a program whose directory is longer than a table name takes.
+class TableOpenNameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/krondal_open_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    old_cwd_ = std::filesystem::current_path();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+  // A directory below the scratch directory whose path, with its final "/", has `length`
+  // characters, made of `fill`.
+  std::string directory_of_length(std::size_t length, char fill) const {
+    return dir_ + "/" + std::string(length - dir_.size() - 2, fill) + "/";
+  }
+
+  std::string dir_;
+  std::filesystem::path old_cwd_;
+};
+
+TEST_F(TableOpenNameTest, ALongDirectoryBecomesTheCurrentOneAndTheTableIsNamedBare) {
+  const struct {
+    std::size_t length;
+    bool create;
+    bool enters;
+  } kCases[] = {
+      {65, true, false},  // within the engine's limit: the full name, nothing changes
+      {66, true, true},   // one past it
+      {120, true, true},
+      {66, false, false},  // a directory that cannot be entered keeps the full name
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.length << (c.create ? "" : " missing"));
+    std::filesystem::current_path(old_cwd_);
+    const std::string directory = directory_of_length(c.length, c.create ? 'd' : 'm');
+    ASSERT_EQ(directory.size(), c.length);
+    if (c.create) std::filesystem::create_directories(directory);
+    const std::string program = directory + "krondal";
+
+    const std::string name = settings_table_open_name(program.c_str());
+    if (c.enters) {
+      EXPECT_EQ(name, "tirveksu");
+      EXPECT_EQ(std::filesystem::current_path().string() + "/", directory);
+    } else {
+      EXPECT_EQ(name, directory + "tirveksu");
+      EXPECT_EQ(std::filesystem::current_path(), old_cwd_);
+    }
+    // The default paths name the real directory whatever the table's name.
+    EXPECT_EQ(program_directory(program.c_str()), directory + "\\");
+  }
 }
 
 }  // namespace
