@@ -92,6 +92,10 @@ int16_t tPutNum(TableHandle* table, int16_t field, double value) {
 
 int16_t tFieldCount(TableHandle* table) { return static_cast<int16_t>(field_count(table)); }
 
+int16_t tBlockSize(TableHandle* table) {
+  return static_cast<int16_t>(table->header[kHdrBlockUnits] * kBlockUnitBytes);
+}
+
 char* tFieldType(TableHandle* table, int16_t field, char* buffer) {
   if (!valid_field(table, field)) return nullptr;
   return tTypeString(descriptor_of(table, field), buffer) != 0 ? buffer : nullptr;

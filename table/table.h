@@ -203,8 +203,11 @@ int16_t tPutNum(TableHandle* table, int16_t field, double value);
 // the table is opened); both return the buffer, or none for an invalid field number
 // (tFieldType also for a field of none of the five types, from another writer).
 // tFieldNumber gives the number of the first field whose stored name equals `name`
-// exactly (case counts), or -1.
+// exactly (case counts), or -1. tBlockSize gives the size of the table's blocks in bytes as
+// its header stores it (1,024 times the header's block units, 1,024 to 31,744), whatever
+// size its fields would need.
 int16_t tFieldCount(TableHandle* table);
+int16_t tBlockSize(TableHandle* table);
 char* tFieldType(TableHandle* table, int16_t field, char* buffer);
 char* tFieldName(TableHandle* table, int16_t field, char* buffer);
 int16_t tFieldNumber(TableHandle* table, const char* name);
