@@ -1,5 +1,6 @@
 #include "app/settings_summary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,30 +72,42 @@ constexpr SummaryLine kSummaryLines[] = {
      2},
 };
 
-void write_line(int16_t row, const char* text) {
-  window_write(row, kTextColumn, 0, text, kWindowColour, kWindowColour, kWriteCursorStays);
+// The most characters a line starting at `row` may show without reaching another line:
+// the rest of its own row from the text column and, for a line that advances over more
+// rows (a path line and its blank row), every cell of those rows, never past the window's
+// last row.
+std::size_t room_for_line(int16_t row, int16_t advance) {
+  int16_t rows = advance;
+  if (row + rows > kSummaryRows) rows = static_cast<int16_t>(kSummaryRows - row);
+  return static_cast<std::size_t>(kScreenColumns - kTextColumn) +
+         static_cast<std::size_t>(rows - 1) * kScreenColumns;
+}
+
+static_assert(kScreenColumns - kTextColumn + kScreenColumns < kLineBufferSize,
+              "a path line and its blank row fit the line buffer");
+
+// Writes the line in the line buffer, cut at the end of the last row it may use.
+void write_line(int16_t row, int16_t advance) {
+  const std::size_t room = room_for_line(row, advance);
+  if (std::strlen(line_buffer) > room) line_buffer[room] = '\0';
+  window_write(row, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour, kWriteCursorStays);
 }
 
 // The label followed by the field's text, trailing white space removed from the text and
-// then from the whole line. The line is composed in the line buffer; a value too long to
-// join its label there (only another program can store one) is written right after the
-// label instead, which shows the same cells.
-void write_path_line(int16_t row, int16_t field, const char* label) {
+// then from the whole line, composed in the line buffer; then cut where it would run into
+// the next line. A value that another program stored (up to 200 characters) is taken only
+// as far as the line buffer holds, more than any line shows. The table keeps it whole.
+void write_path_line(int16_t row, int16_t advance, int16_t field, const char* label) {
   read_text_field(field, value_buffer, kLongestFieldValue);  // unreadable: an empty value
   string_compress(value_buffer, kCompressTrailing);
   const std::size_t label_length = std::strlen(label);
-  const std::size_t value_length = std::strlen(value_buffer);
-  if (label_length + value_length < kLineBufferSize) {
-    std::memcpy(line_buffer, label, label_length);
-    std::memcpy(line_buffer + label_length, value_buffer, value_length + 1);
-    string_compress(line_buffer, kCompressTrailing);
-    write_line(row, line_buffer);
-    return;
-  }
-  std::snprintf(line_buffer, kLineBufferSize, "%s", label);
-  write_line(row, line_buffer);
-  window_write(row, static_cast<int16_t>(kTextColumn + label_length), 0, value_buffer,
-               kWindowColour, kWindowColour, kWriteCursorStays);
+  const std::size_t value_length =
+      std::min(std::strlen(value_buffer), kLineBufferSize - 1 - label_length);
+  std::memcpy(line_buffer, label, label_length);
+  std::memcpy(line_buffer + label_length, value_buffer, value_length);
+  line_buffer[label_length + value_length] = '\0';
+  string_compress(line_buffer, kCompressTrailing);
+  write_line(row, advance);
 }
 
 int16_t read_short(int16_t field) {
@@ -122,15 +135,15 @@ int16_t show_settings_summary() {
         if (line.field == kFieldMouse) mouse = value;
         if (line.field == kFieldRamdisk) ramdisk = value;
         std::snprintf(line_buffer, kLineBufferSize, "%s", value == 1 ? line.text : line.otherwise);
-        write_line(row, line_buffer);
+        write_line(row, line.advance);
         break;
       }
       case LineKind::kNumber:
         std::snprintf(line_buffer, kLineBufferSize, "%s%d", line.text, read_short(line.field));
-        write_line(row, line_buffer);
+        write_line(row, line.advance);
         break;
       case LineKind::kPath:
-        write_path_line(row, line.field, line.text);
+        write_path_line(row, line.advance, line.field, line.text);
         break;
     }
     row = static_cast<int16_t>(row + line.advance);

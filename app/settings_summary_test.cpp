@@ -156,9 +156,10 @@ TEST_F(SettingsSummaryTest, AValuelessSensitivityShowsZeroAndAnEmptyPathOnlyItsL
   EXPECT_EQ(summary_row(screen, 15), padded(" 2. Path for TIRVEKLN:"));
 }
 
-TEST_F(SettingsSummaryTest, ALongPathContinuesOnTheNextRowAndAFullFieldFits) {
+TEST_F(SettingsSummaryTest, ALongPathContinuesOnItsBlankRowAndStopsAtItsEnd) {
   SettingsValues values;
   values.paths[0] = std::string(60, 'a') + "\\";   // 23 + 61 characters: two rows
+  values.paths[1] = std::string(131, 'b');         // the longest a path screen stores
   values.paths[4] = std::string(199, 'z') + "\\";  // a full field, from another program
   make_settings_table(values);
   accept();
@@ -166,10 +167,93 @@ TEST_F(SettingsSummaryTest, ALongPathContinuesOnTheNextRowAndAFullFieldFits) {
   const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
   EXPECT_EQ(summary_row(screen, 7), " 1. Path for TIRVEKMN: " + std::string(54, 'a'));
   EXPECT_EQ(screen.text(9, 1, 78), padded(std::string(6, 'a') + "\\") + " ");
-  // Path 5 on interior row 15 runs on over rows 16 and 17 to the end of its value.
+  // 23 + 131 characters: two rows but one cell, whole.
+  EXPECT_EQ(summary_row(screen, 9), " 2. Path for TIRVEKLN: " + std::string(54, 'b'));
+  EXPECT_EQ(screen.text(11, 1, 78), std::string(77, 'b') + " ");
+  // Path 5 on interior row 15 is cut at the end of row 16; row 17 stays blank.
   EXPECT_EQ(summary_row(screen, 15), " 5. Path for TIRVEKHP: " + std::string(54, 'z'));
   EXPECT_EQ(screen.text(17, 1, 78), std::string(78, 'z'));
-  EXPECT_EQ(screen.text(18, 1, 78), padded(std::string(67, 'z') + "\\") + " ");
+  EXPECT_EQ(screen.text(18, 1, 78), std::string(78, ' '));
+  // The table keeps the value whole.
+  EXPECT_EQ(read_record().text[kFieldPathTirvekhp], values.paths[4]);
+}
+
+// Every row of the summary with the mouse and the RAMdisk on, interior column 0 to 77,
+// and the border columns beside them.
+void expect_summary_rows(const Snapshot& screen, const std::vector<std::string>& rows) {
+  for (int row = 0; row < 23; ++row) {
+    SCOPED_TRACE(row);
+    std::string expected = row < static_cast<int>(rows.size()) ? rows[row] : "";
+    expected.resize(78, ' ');
+    EXPECT_EQ(screen.text(row + 1, 1, 78), expected);
+    EXPECT_EQ(screen.text(row + 1, 0, 1), "\xBA");
+    EXPECT_EQ(screen.text(row + 1, 79, 1), "\xBA");
+  }
+}
+
+TEST_F(SettingsSummaryTest, ALongValueIsCutWhereItWouldOverwriteTheNextLine) {
+  SettingsValues values;
+  values.mouse = 1;
+  values.ramdisk = 1;
+  const std::string flags[] = {
+      "",
+      " H. Help System has been selected.",
+      " E. Error Checking has been selected.",
+      " P. Minimun program size has been selected.",
+      " D. Color Display has been selected.",
+      " M. Mouse has been selected.",
+      " M(1). Vertical sensitivity in WordPerfect:   1",
+      " M(2). Horizontal sensitivity in WordPerfect: 1",
+      " M(3). Vertical sensitivity in TIRVEK:        1",
+      " M(4). Horizontal sensitivity in TIRVEK:      1",
+      " R. RAMdisk has been selected.",
+  };
+  const std::string ramdisk_label = " R(1). Ramdisk Drive and Directory:         ";
+  const std::string path_labels[] = {
+      " 1. Path for TIRVEKMN: ", " 2. Path for TIRVEKLN: ", " 3. Path for TIRVEKHK: ",
+      " 4. Path for TIRVEKCK: ", " 5. Path for TIRVEKHP: "};
+  // A line of 77 + 78 cells: its own row from column 1 and the whole row below.
+  const auto shown = [](const std::string& line) {
+    return std::vector<std::string>{line.substr(0, 78), line.substr(78, 78)};
+  };
+
+  struct SummaryCase {
+    const char* what;
+    std::string ramdisk_path;
+    std::string path;  // for all five data files
+  };
+  const SummaryCase kCases[] = {
+      {"a RAMdisk path of 130 characters and its backslash", std::string(130, 'r') + "\\",
+       "C:\\WP\\"},
+      {"paths of 200 characters from another program", std::string(199, 'r') + "\\",
+       std::string(199, 'p') + "\\"},
+  };
+  for (const SummaryCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::remove(db_file().c_str());
+    restart();
+    values.ramdisk_path = c.ramdisk_path;
+    for (std::string& path : values.paths) path = c.path;
+    make_settings_table(values);
+    accept();
+    ASSERT_EQ(run(), 0);
+    const Snapshot& screen = first_screen_with(2, 2, " H. Help System");
+
+    // Interior column 0 is blank; every line starts in column 1.
+    std::vector<std::string> rows;
+    for (const std::string& flag : flags) rows.push_back(flag.empty() ? "" : " " + flag);
+    for (const std::string& row : shown(" " + ramdisk_label + c.ramdisk_path)) rows.push_back(row);
+    for (const std::string& label : path_labels) {
+      const std::string line = " " + label + c.path;
+      rows.push_back(line.substr(0, 78));
+      rows.push_back(line.size() > 78 ? line.substr(78, 78) : "");
+    }
+    expect_summary_rows(screen, rows);
+
+    const SettingsRecord record = read_record();
+    EXPECT_EQ(record.text[kFieldRamdiskPath], c.ramdisk_path);
+    EXPECT_EQ(record.text[kFieldPathTirvekhp], c.path);
+  }
 }
 
 TEST_F(SettingsSummaryTest, TheQuestionStandsOverTheSummaryWithTheBarOnYes) {
