@@ -1,21 +1,27 @@
-// tbl: looks into and changes table files from the command line.
+// krondal-tbl: looks into and changes table files from the command line.
 //
-//   tbl info TABLE                    field count, record count, block size, the fields
-//   tbl dump TABLE                    every record, one line each, fields tab-separated
-//   tbl get TABLE RECORD FIELD        one field's text
-//   tbl set TABLE RECORD FIELD TEXT   stores TEXT into one field and closes the table
+//   krondal-tbl info TABLE                    field count, record count, block size, fields
+//   krondal-tbl dump TABLE                    every record, one line each, fields tab-separated
+//   krondal-tbl get TABLE RECORD FIELD        one field's text, as stored
+//   krondal-tbl set TABLE RECORD FIELD TEXT   stores TEXT into one field and closes the table
 //
-// TABLE is a table name with or without ".db". RECORD counts from 1. FIELD is a field
-// number, or else a field name exactly as stored. A refusal or an engine error prints one
-// line on standard error and gives exit status 1 (2 for a wrong command line); nothing is
-// written then.
+// TABLE is a table name or its file's name. RECORD counts from 1. FIELD is a field number,
+// or else a field name exactly as stored. A refusal or an engine error prints one line on
+// standard error and gives exit status 1 (2 for a wrong command line); nothing is written
+// then.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "table/table.h"
+#include "tool/failure_text.h"
+#include "tool/field_escape.h"
+#include "tool/table_location.h"
 
 namespace {
 
@@ -23,54 +29,36 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+constexpr char kProgram[] = "krondal-tbl";
 constexpr char kExtension[] = ".db";
-// tGetField needs at most 256 bytes (an A255 field), tErrMsg 51, tFieldType 5, tFieldName 26.
+// tGetField needs at most 256 bytes (an A255 field), tFieldType 5, tFieldName 26.
 constexpr int kFieldTextBytes = 256;
-constexpr int kErrorTextBytes = 51;
 constexpr int kTypeBytes = 5;
 constexpr int kNameBytes = 26;
 
-// Block sizes come in units of 1024 bytes: the fewest units that hold the 6-byte block
-// header and one record.
-constexpr int kBlockUnit = 1024;
-constexpr int kBlockHeaderBytes = 6;
-
 constexpr char kUsage[] =
-    "Usage: tbl info TABLE\n"
-    "       tbl dump TABLE\n"
-    "       tbl get TABLE RECORD FIELD\n"
-    "       tbl set TABLE RECORD FIELD TEXT\n"
-    "       tbl --help\n"
+    "Usage: krondal-tbl info TABLE\n"
+    "       krondal-tbl dump TABLE\n"
+    "       krondal-tbl get TABLE RECORD FIELD\n"
+    "       krondal-tbl set TABLE RECORD FIELD TEXT\n"
+    "       krondal-tbl --help | --version\n"
     "\n"
-    "Looks into and changes table files.\n"
+    "Looks into and changes KRONDAL's table files.\n"
     "  info  the field count, record count and block size, then each field's number,\n"
     "        name and type, tab-separated\n"
-    "  dump  every record, one line each, its fields' texts tab-separated\n"
-    "  get   the text of one field of one record\n"
+    "  dump  every record, one line each, its fields' texts tab-separated; a tab, line\n"
+    "        feed, carriage return or backslash in a text is written \\t, \\n, \\r or \\\\,\n"
+    "        any other control byte \\xHH\n"
+    "  get   the text of one field of one record, exactly as stored\n"
     "  set   stores TEXT into one field of one record and writes the table back\n"
-    "TABLE is a table name, with or without \".db\". RECORD counts from 1. FIELD is a\n"
-    "field number or, when it is not one, a field name exactly as stored.\n";
+    "TABLE is a table name (a base name of 1 to 8 characters, no \".\") or its file's name\n"
+    "ending in \".db\", in any directory. RECORD counts from 1. FIELD is a field number\n"
+    "or, when it is not one, a field name exactly as stored.\n"
+    "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n";
 
-// Prints "tbl: <what>" and, when the engine has a number, its text.
-int fail(const std::string& what, bool with_engine_error) {
-  if (with_engine_error) {
-    char message[kErrorTextBytes];
-    std::fprintf(stderr, "tbl: %s: %s (error %d)\n", what.c_str(), tErrMsg(message),
-                 static_cast<int>(tErrno));
-  } else {
-    std::fprintf(stderr, "tbl: %s\n", what.c_str());
-  }
+int fail(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
   return kExitFailure;
-}
-
-std::string table_name(const char* argument) {
-  std::string name = argument;
-  const size_t extension = std::strlen(kExtension);
-  if (name.size() > extension &&
-      name.compare(name.size() - extension, extension, kExtension) == 0) {
-    name.resize(name.size() - extension);
-  }
-  return name;
 }
 
 // A decimal number of 1 or more, digits only; 0 when the text is not one.
@@ -85,26 +73,19 @@ int32_t positive_number(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-// The field's size from its type string, 0 for a type this tool cannot size.
-int field_size(TableHandle* table, int16_t field) {
-  char type[kTypeBytes];
-  if (tFieldType(table, field, type) == nullptr) return 0;
-  switch (type[0]) {
-    case 'A':
-      return std::atoi(type + 1);
-    case 'D':
-      return 4;
-    case 'S':
-      return 2;
-    default:  // N and $
-      return 8;
-  }
+// The system's error number of opening `path` for reading and writing, 0 when it opens.
+int open_error(const std::string& path) {
+  const int file = ::open(path.c_str(), O_RDWR);
+  if (file < 0) return errno;
+  ::close(file);
+  return 0;
 }
 
 // An open table that is closed when the command ends, unless it was closed on purpose.
 class OpenTable {
  public:
-  explicit OpenTable(const std::string& name) : name_(name), table_(tOpen(name.c_str())) {}
+  explicit OpenTable(const TableLocation& location)
+      : location_(location), table_(tOpen(location.engine_name.c_str())) {}
   ~OpenTable() {
     if (table_ != nullptr) tClose(table_);
   }
@@ -112,7 +93,7 @@ class OpenTable {
   OpenTable& operator=(const OpenTable&) = delete;
 
   TableHandle* get() const { return table_; }
-  const std::string& name() const { return name_; }
+  const TableLocation& location() const { return location_; }
   // Closes the table; the engine's error number, 0 on success.
   int16_t close() {
     const int16_t result = tClose(table_);
@@ -121,7 +102,7 @@ class OpenTable {
   }
 
  private:
-  std::string name_;
+  TableLocation location_;
   TableHandle* table_;
 };
 
@@ -130,13 +111,12 @@ bool seek_record(OpenTable& table, const char* record_text, int* status) {
   const int32_t record = positive_number(record_text);
   const int32_t count = tRecCount(table.get());
   if (record < 1 || record > count) {
-    *status = fail("no record " + std::string(record_text) + " in " + table.name() + " (" +
-                       std::to_string(count) + " records)",
-                   false);
+    *status = fail("no record " + std::string(record_text) + " in " + table.location().table +
+                   " (" + std::to_string(count) + " records)");
     return false;
   }
   if (tSeek(table.get(), record - 1, 0) != record) {
-    *status = fail("cannot reach record " + std::to_string(record), true);
+    *status = fail(record_failure_text(table.location(), record, tErrno));
     return false;
   }
   return true;
@@ -148,34 +128,22 @@ int16_t find_field(OpenTable& table, const char* field_text, int* status) {
   if (number >= 1 && number <= tFieldCount(table.get())) return static_cast<int16_t>(number);
   const int16_t named = tFieldNumber(table.get(), field_text);
   if (named >= 1) return named;
-  *status = fail("no field " + std::string(field_text) + " in " + table.name(), false);
+  *status = fail("no field " + std::string(field_text) + " in " + table.location().table);
   return 0;
 }
 
 int command_info(OpenTable& table, char** /*arguments*/) {
   TableHandle* t = table.get();
   const int16_t fields = tFieldCount(t);
-  int record_size = 0;
-  bool sized = true;
-  for (int16_t f = 1; f <= fields; ++f) {
-    const int size = field_size(t, f);
-    sized = sized && size > 0;
-    record_size += size;
-  }
   std::printf("fields\t%d\n", static_cast<int>(fields));
   std::printf("records\t%ld\n", static_cast<long>(tRecCount(t)));
-  if (sized) {
-    std::printf("block size\t%d\n",
-                ((record_size + kBlockHeaderBytes - 1) / kBlockUnit + 1) * kBlockUnit);
-  } else {
-    std::printf("block size\t?\n");
-  }
+  std::printf("block size\t%d\n", static_cast<int>(tBlockSize(t)));
   for (int16_t f = 1; f <= fields; ++f) {
     char name[kNameBytes] = "";
     char type[kTypeBytes] = "?";
     tFieldName(t, f, name);
     tFieldType(t, f, type);
-    std::printf("%d\t%s\t%s\n", static_cast<int>(f), name, type);
+    std::printf("%d\t%s\t%s\n", static_cast<int>(f), escape_field(name).c_str(), type);
   }
   return kExitOk;
 }
@@ -185,13 +153,15 @@ int command_dump(OpenTable& table, char** /*arguments*/) {
   const int32_t records = tRecCount(t);
   const int16_t fields = tFieldCount(t);
   for (int32_t r = 1; r <= records; ++r) {
-    if (r > 1 && tNext(t) != r) return fail("cannot reach record " + std::to_string(r), true);
+    if (r > 1 && tNext(t) != r) return fail(record_failure_text(table.location(), r, tErrno));
+    std::string line;
     for (int16_t f = 1; f <= fields; ++f) {
       char text[kFieldTextBytes] = "";
       tGetField(t, f, text);
-      std::printf(f == 1 ? "%s" : "\t%s", text);
+      if (f > 1) line += '\t';
+      line += escape_field(text);
     }
-    std::printf("\n");
+    std::printf("%s\n", line.c_str());
   }
   return kExitOk;
 }
@@ -220,11 +190,13 @@ int command_set(OpenTable& table, char** arguments) {
   if (tPutField(table.get(), field, text) != 1) {
     char type[kTypeBytes] = "?";
     tFieldType(table.get(), field, type);
-    return fail(
-        "field " + std::to_string(field) + " (type " + type + ") refuses the text \"" + text + "\"",
-        false);
+    return fail("field " + std::to_string(field) + " (type " + type + ") refuses the text \"" +
+                text + "\"");
   }
-  if (table.close() != 0) return fail("cannot write " + table.name(), true);
+  const int16_t error = table.close();
+  if (error != 0) {
+    return fail("cannot write " + table.location().file + ": " + engine_error_text(error));
+  }
   return kExitOk;
 }
 
@@ -241,11 +213,20 @@ constexpr Command kCommands[] = {
     {"set", 3, command_set},
 };
 
+bool is_option(int argc, char** argv, const char* long_name, const char* short_name) {
+  return argc == 2 && (std::strcmp(argv[1], long_name) == 0 ||
+                       (short_name != nullptr && std::strcmp(argv[1], short_name) == 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  if (is_option(argc, argv, "--help", "-h")) {
     std::fputs(kUsage, stdout);
+    return kExitOk;
+  }
+  if (is_option(argc, argv, "--version", nullptr)) {
+    std::printf("%s %s\n", kProgram, KRONDAL_VERSION);
     return kExitOk;
   }
   const Command* command = nullptr;
@@ -256,7 +237,14 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return kExitUsage;
   }
-  OpenTable table(table_name(argv[2]));
-  if (table.get() == nullptr) return fail("cannot open " + table.name(), true);
+  const TableLocation location = locate_table(argv[2]);
+  if (const int error = enter_table_directory(location); error != 0) {
+    return fail(open_failure_text(location, kErrFileOpen, error));
+  }
+  OpenTable table(location);
+  if (table.get() == nullptr) {
+    const int16_t error = tErrno;
+    return fail(open_failure_text(location, error, open_error(location.engine_name + kExtension)));
+  }
   return command->run(table, argv + 3);
 }
