@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing KRONDAL needs.
+# Installs the Debian packages that KRONDAL needs.
+#
+#   scripts/install-deps.sh [run|test]
+#
+# run (the default): what building and running the program needs: a compiler, CMake,
+# pkg-config and ncursesw. test: that and what the tests need besides: GoogleTest, Google
+# Benchmark, libvterm, tmux, the terminal descriptions of ncurses-term, man, and clang with
+# its sanitizer and fuzzer runtime.
 # As root it installs what is missing; otherwise it names what to install and fails.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev tmux)
-if [ "${1:-}" = "--with-fuzz" ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+run_packages=(cmake g++ make pkg-config libncurses-dev)
+test_packages=(googletest libgtest-dev libbenchmark-dev libvterm-dev tmux ncurses-term man-db
+               clang libclang-rt-14-dev)
+
+case "${1:-run}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "Usage: scripts/install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

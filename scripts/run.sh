@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds KRONDAL if needed and runs it in this terminal. Arguments go to the program.
+# The build (build/run) holds every installed target, so `cmake --install build/run` works
+# after it; no test is built.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/install-deps.sh"
-cmake -S "$top" -B "$top/build/run" -DCMAKE_BUILD_TYPE=Release -DKRONDAL_TESTS=OFF >/dev/null
-cmake --build "$top/build/run" --target krondal -j "$(nproc)" >/dev/null
-exec "$top/build/run/app/krondal" "$@"
+build=$top/build/run
+"$top/scripts/install-deps.sh" run
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" >/dev/null
+exec "$build/app/krondal" "$@"

@@ -1,25 +1,78 @@
 #!/usr/bin/env bash
 # Builds and runs every test: an optimised build with g++, a build with clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzz target.
-set -euo pipefail
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of each fuzz target
+# (KRONDAL_FUZZ_SECONDS, default 60). Warnings are errors in every build. The fuzzers'
+# output goes to a log file; the script ends with one line per stage and a verdict, and
+# exits non-zero when any stage failed.
+set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-"$top/scripts/install-deps.sh" --with-fuzz
+logs=$top/build/logs
+"$top/scripts/install-deps.sh" test || exit 1
+mkdir -p "$logs"
 
+summary=()
+failed=0
+
+# build_and_test STAGE BUILD_DIR CMAKE_ARGS...: configures, builds and runs ctest.
 build_and_test() {
-  local dir=$1; shift
-  cmake -S "$top" -B "$dir" "$@"
-  cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  local stage=$1 dir=$2
+  shift 2
+  local log=$logs/$(basename "$dir").ctest.log
+  echo "== $stage =="
+  if ! cmake -S "$top" -B "$dir" -DKRONDAL_WERROR=ON "$@"; then
+    summary+=("$stage: FAILED to configure")
+    failed=1
+    return
+  fi
+  if ! cmake --build "$dir" -j "$jobs"; then
+    summary+=("$stage: FAILED to build")
+    failed=1
+    return
+  fi
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  # ctest's own count: "100% tests passed, 0 tests failed out of 225"
+  local counts
+  counts=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
+  if [ "$status" -eq 0 ]; then
+    summary+=("$stage: passed (${counts:-no test count})")
+  else
+    summary+=("$stage: FAILED (${counts:-ctest status $status}; see $log)")
+    failed=1
+  fi
 }
 
-echo "== optimised build =="
-build_and_test "$top/build/release" -DCMAKE_BUILD_TYPE=Release -DKRONDAL_BENCH=ON
-echo "== sanitizer build (clang) =="
-build_and_test "$top/build/sanitize-clang" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  -DKRONDAL_SANITIZE=ON
+build_and_test "optimised tests (g++)" "$top/build/release" -DCMAKE_BUILD_TYPE=Release \
+  -DKRONDAL_BENCH=ON
+build_and_test "sanitizer tests (clang)" "$top/build/sanitize-clang" \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKRONDAL_SANITIZE=ON
 
-if [ -x "$top/fuzz/run.sh" ] && command -v clang++ >/dev/null; then
-  echo "== fuzzing =="
-  "$top/fuzz/run.sh" "$top/build/fuzz" "${KRONDAL_FUZZ_SECONDS:-60}"
+fuzz_log=$logs/fuzz.log
+seconds=${KRONDAL_FUZZ_SECONDS:-60}
+echo "== fuzzing (each target $seconds s; output in $fuzz_log) =="
+"$top/fuzz/run.sh" "$top/build/fuzz" "$seconds" >"$fuzz_log" 2>&1
+fuzz_status=$?
+while read -r target; do
+  line=$(grep -E "^fuzz result: $target: " "$fuzz_log" | tail -n 1)
+  if [ -n "$line" ]; then
+    summary+=("fuzzing ${line#fuzz result: }")
+    case "$line" in *"exit status"*) failed=1 ;; esac
+  else
+    summary+=("fuzzing $target: FAILED, not run (see $fuzz_log)")
+    failed=1
+  fi
+done < <("$top/fuzz/run.sh" --list)
+if [ "$fuzz_status" -ne 0 ]; then
+  failed=1
 fi
+
+echo
+echo "== summary (fuzzers' output: $fuzz_log) =="
+printf '%s\n' "${summary[@]}"
+if [ "$failed" -eq 0 ]; then
+  echo "verdict: PASSED"
+else
+  echo "verdict: FAILED"
+fi
+exit "$failed"
