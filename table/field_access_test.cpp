@@ -1,6 +1,7 @@
 // Fields of the current record by number, and the questions about fields.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -320,6 +321,48 @@ TEST(ForeignFields, UnknownDescriptorsAreReadButNeverWritten) {
   }
   EXPECT_EQ(tClose(t), 0);
   EXPECT_EQ(file_bytes(dir.file("t")), b);
+}
+
+// The block size is the header's, in bytes: the fewest units a record fits when the engine
+// wrote the table, and whatever another writer chose otherwise.
+TEST(BlockSize, IsTheHeadersBlockUnitsInBytes) {
+  ScratchDir dir;
+  struct Case {
+    int record_size;
+    int16_t block_size;
+  };
+  const Case kCases[] = {{1, 1024}, {1018, 1024}, {1019, 2048}, {31738, 31744}};
+  for (const Case& c : kCases) {
+    std::vector<std::string> types;
+    for (int left = c.record_size; left > 0; left -= 255) {
+      char type[8];
+      std::snprintf(type, sizeof type, "A%d", left < 255 ? left : 255);
+      types.emplace_back(type);
+    }
+    std::vector<std::string> names;
+    for (size_t i = 0; i < types.size(); ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "F%zu", i);
+      names.emplace_back(name);
+    }
+    std::vector<const char*> name_list, type_list;
+    for (size_t i = 0; i < types.size(); ++i) {
+      name_list.push_back(names[i].c_str());
+      type_list.push_back(types[i].c_str());
+    }
+    const auto count = static_cast<int16_t>(types.size());
+    TableHandle* t = tCreate(dir.table("t").c_str(), count, name_list.data(), type_list.data(), 0);
+    ASSERT_NE(t, nullptr) << c.record_size;
+    EXPECT_EQ(tBlockSize(t), c.block_size) << c.record_size;
+    ASSERT_EQ(tClose(t), 0);
+  }
+  std::vector<uint8_t> b = file_bytes(dir.file("t"));
+  b[kHdrBlockUnits] = kMaxBlockUnits;
+  write_bytes(dir.file("t"), b);
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tBlockSize(t), 31744);
+  EXPECT_EQ(tClose(t), 0);
 }
 
 }  // namespace
