@@ -14,6 +14,9 @@ mkdir -p "$logs"
 summary=()
 failed=0
 
+# A path inside the clone as the user sees it from the clone's top.
+shown() { echo "${1#"$top"/}"; }
+
 # build_and_test STAGE BUILD_DIR CMAKE_ARGS...: configures, builds and runs ctest.
 build_and_test() {
   local stage=$1 dir=$2
@@ -34,11 +37,17 @@ build_and_test() {
   local status=${PIPESTATUS[0]}
   # ctest's own count: "100% tests passed, 0 tests failed out of 225"
   local counts
-  counts=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n 1)
+  counts=$(sed -nE 's/^[0-9]+% tests passed, ([0-9]+) tests? failed out of ([0-9]+)$/\1 \2/p' \
+    "$log" | tail -n 1)
+  local passed="no test count"
+  if [ -n "$counts" ]; then
+    set -- $counts
+    passed="$(($2 - $1)) of $2 tests passed"
+  fi
   if [ "$status" -eq 0 ]; then
-    summary+=("$stage: passed (${counts:-no test count})")
+    summary+=("$stage: $passed")
   else
-    summary+=("$stage: FAILED (${counts:-ctest status $status}; see $log)")
+    summary+=("$stage: FAILED, $passed (ctest status $status; see $(shown "$log"))")
     failed=1
   fi
 }
@@ -50,7 +59,7 @@ build_and_test "sanitizer tests (clang)" "$top/build/sanitize-clang" \
 
 fuzz_log=$logs/fuzz.log
 seconds=${KRONDAL_FUZZ_SECONDS:-60}
-echo "== fuzzing (each target $seconds s; output in $fuzz_log) =="
+echo "== fuzzing (each target $seconds s; output in $(shown "$fuzz_log")) =="
 "$top/fuzz/run.sh" "$top/build/fuzz" "$seconds" >"$fuzz_log" 2>&1
 fuzz_status=$?
 while read -r target; do
@@ -59,7 +68,7 @@ while read -r target; do
     summary+=("fuzzing ${line#fuzz result: }")
     case "$line" in *"exit status"*) failed=1 ;; esac
   else
-    summary+=("fuzzing $target: FAILED, not run (see $fuzz_log)")
+    summary+=("fuzzing $target: FAILED, not run (see $(shown "$fuzz_log"))")
     failed=1
   fi
 done < <("$top/fuzz/run.sh" --list)
@@ -68,7 +77,7 @@ if [ "$fuzz_status" -ne 0 ]; then
 fi
 
 echo
-echo "== summary (fuzzers' output: $fuzz_log) =="
+echo "== summary (fuzzers' output: $(shown "$fuzz_log")) =="
 printf '%s\n' "${summary[@]}"
 if [ "$failed" -eq 0 ]; then
   echo "verdict: PASSED"
