@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/settings_layout.h"
 #include "platform/terminal/pty_harness.h"
@@ -112,18 +113,48 @@ TEST_F(KrondalTerminalTest, AFirstRunTypedThroughToYesAndASecondRunThatChangesSe
   tClose(settings);
 }
 
-TEST_F(KrondalTerminalTest, ATooSmallTerminalGetsTheDisplayErrorLine) {
+TEST_F(KrondalTerminalTest, ATerminalThatCannotBeUsedGetsTheDisplayErrorLineAndWhy) {
   const struct {
     int rows;
     int columns;
-  } kSizes[] = {{24, 80}, {25, 79}};
-  for (const auto& size : kSizes) {
-    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    const char* term;
+    std::vector<std::string> environment;
+    const char* why;
+  } kCases[] = {
+      {24, 80, "xterm-256color", {}, "The terminal is 80x24; KRONDAL needs at least 80x25"},
+      {25, 79, "xterm-256color", {}, "The terminal is 79x25; KRONDAL needs at least 80x25"},
+      // The window's size counts, not what the environment says.
+      {24,
+       80,
+       "xterm-256color",
+       {"LINES=25", "COLUMNS=80"},
+       "The terminal is 80x24; KRONDAL needs at least 80x25"},
+      {25,
+       80,
+       "dumb",
+       {},
+       "The terminal type TERM=dumb cannot place the cursor; KRONDAL needs "
+       "one that can"},
+      {25,
+       80,
+       "no-such-terminal",
+       {},
+       "The terminal type TERM=no-such-terminal is unknown; KRONDAL needs one that can place "
+       "the cursor"},
+      {25, 80, "", {}, "TERM is not set; KRONDAL needs a terminal type that can place the cursor"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    PtyOptions run = options(c.rows, c.columns);
+    run.term = c.term;
+    run.environment = c.environment;
     PtyTerminal terminal;
-    ASSERT_TRUE(terminal.start(options(size.rows, size.columns)));
+    ASSERT_TRUE(terminal.start(run));
     ASSERT_TRUE(terminal.wait_exit());
     EXPECT_EQ(terminal.exit_code(), 13);
-    EXPECT_EQ(terminal.output(), std::string(kDisplayError) + "\r\n");
+    // The Display Error line as ever, then the reason; nothing else reached the terminal.
+    EXPECT_EQ(terminal.output(), std::string(kDisplayError) + "\r\n" + c.why + "\r\n");
+    EXPECT_TRUE(terminal.modes_restored());
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/tirveksu.db"));
   }
 }
@@ -133,7 +164,9 @@ TEST_F(KrondalTerminalTest, WithoutATerminalTheDisplayErrorLineGoesToStandardOut
   ASSERT_TRUE(run_without_terminal(options(), &run));
   EXPECT_EQ(run.exit_code, 13);
   EXPECT_EQ(run.standard_output, std::string(kDisplayError) + "\n");
-  EXPECT_EQ(run.standard_error, "");
+  EXPECT_EQ(run.standard_error,
+            "KRONDAL needs a terminal, but standard input and standard output are not a "
+            "terminal\n");
 }
 
 TEST_F(KrondalTerminalTest, ATableThatCannotBeCreatedGivesTheFileErrorReportAfterTheScreen) {

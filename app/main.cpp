@@ -7,5 +7,8 @@ int main(int argc, char** argv) {
   TerminalBackend backend;
   backend.probe(pc());
   pc_attach(&backend);
-  return krondal_main(argc, argv);
+  const int status = krondal_main(argc, argv);
+  // A terminal the program cannot use got the Display Error line; this says why.
+  backend.explain_refusal();
+  return status;
 }

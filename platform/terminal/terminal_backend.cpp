@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_backend.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,20 +17,24 @@
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/cursor_target.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_facts.h"
+#include "platform/terminal/terminal_locale.h"
 
 namespace {
 
 constexpr int kEscapeDelayMs = 25;       // how long an Esc waits for the rest of a key
 constexpr int kKeyPollIntervalMs = 100;  // a key wait looks at signals this often
 constexpr int kSignalStatusBase = 128;
-constexpr int kMinimumRows = kScreenRows;
-constexpr int kMinimumColumns = kScreenColumns;
+constexpr int kMinimumRows = kNeededRows;
+constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
 constexpr uint8_t kEscCharacter = 27;
-constexpr long kClockRestNs = 1000000;  // 1 ms
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+// The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
+constexpr cc_t kInterruptCharacter = 0x03;
+constexpr cc_t kStopCharacter = 0x1A;
 
 // Cursor shape: bit 5 or 6 of the start line hides it (kCursorHiddenMask; the kit ORs in
 // 0x30 to hide); so does a start line below the end line, as on a VGA. A cursor of four
@@ -41,11 +44,6 @@ constexpr int kBlockCursorLines = 4;
 constexpr int kCursorInvisible = 0;
 constexpr int kCursorNormal = 1;
 constexpr int kCursorBlock = 2;
-
-bool locale_is_utf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
 
 int cursor_visibility(uint8_t start, uint8_t end) {
   if ((start & kCursorHiddenMask) != 0) return kCursorInvisible;
@@ -92,7 +90,8 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::probe(PcMachine& pc) {
-  const TerminalFacts facts = read_terminal_facts();
+  facts_ = read_terminal_facts();
+  const TerminalFacts& facts = facts_;
   const bool usable =
       facts.input_is_terminal && facts.output_is_terminal && facts.type_known && facts.addressable;
   pc.equipment = static_cast<uint16_t>((pc.equipment & ~kEquipmentVideoMask) | kEquipmentColour80);
@@ -123,21 +122,34 @@ void TerminalBackend::probe(PcMachine& pc) {
   pc.ticks = ticks_now();
 }
 
+void TerminalBackend::explain_refusal() const {
+  const std::string reason = refusal_reason(facts_);
+  if (reason.empty()) return;
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(stderr);
+}
+
 bool TerminalBackend::start() {
   if (state_ == State::kActive) return true;
   if (state_ == State::kFailed) return false;
   if (state_ == State::kReleased) {
     // Back from release: curses takes the screen again at the next refresh.
     reset_prog_mode();
-    install_end_signal_handlers();
+    set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
+                    shell_modes_);
+    install_signal_handlers();
     state_ = State::kActive;
     clearok(stdscr, TRUE);
+    handed_valid_ = false;
     return true;
   }
   // Only the character classes: numbers are formatted with a "." whatever the locale.
-  std::setlocale(LC_CTYPE, "");
-  utf8_ = locale_is_utf8();
+  utf8_ = use_terminal_ctype();
+  tcgetattr(STDIN_FILENO, &shell_modes_);
   set_escdelay(kEscapeDelayMs);
+  // The size is the window's, whatever LINES and COLUMNS say.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
     state_ = State::kFailed;
@@ -161,9 +173,26 @@ bool TerminalBackend::start() {
     first_pair_ = first_colour_pair(colour_depth_, COLOR_PAIRS);
     if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_, first_pair_);
   }
-  install_end_signal_handlers();
+  take_keyboard_signals();
+  exit_bytes_ = full_screen_exit_bytes();
+  set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
+                  shell_modes_);
+  install_signal_handlers();
   state_ = State::kActive;
+  handed_valid_ = false;
   return true;
+}
+
+void TerminalBackend::take_keyboard_signals() {
+  struct termios modes = {};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = kInterruptCharacter;
+  modes.c_cc[VSUSP] = kStopCharacter;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  // Curses puts these modes back whenever it takes the terminal again.
+  def_prog_mode();
 }
 
 void TerminalBackend::draw(const PcMachine& pc) {
@@ -175,9 +204,17 @@ void TerminalBackend::draw(const PcMachine& pc) {
   getmaxyx(stdscr, rows, columns);
   if (rows > kScreenRows) rows = kScreenRows;
   if (columns > kScreenColumns) columns = kScreenColumns;
+  // A cleared window (a resize, a redraw) has lost every cell it was handed.
+  if (is_cleared(stdscr) || depth != handed_depth_) handed_valid_ = false;
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const Cell& cell = pc.video[page][row][column];
+      Cell& handed = handed_[row][column];
+      if (handed_valid_ && handed.character == cell.character &&
+          handed.attribute == cell.attribute) {
+        continue;
+      }
+      handed = cell;
       const CellStyle style = cell_style(cell.attribute, depth, first_pair_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
@@ -192,6 +229,10 @@ void TerminalBackend::draw(const PcMachine& pc) {
       mvwadd_wch(stdscr, row, column, &glyph);
     }
   }
+  // Rows and columns beyond the window were not handed over: a larger window later needs
+  // them all.
+  handed_valid_ = rows == kScreenRows && columns == kScreenColumns;
+  handed_depth_ = depth;
   place_cursor(pc);
 }
 
@@ -202,20 +243,43 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   int visibility = cursor_visibility(pc.cursor_start, pc.cursor_end);
-  if (at.row >= rows || at.column >= columns || at.row >= kScreenRows ||
-      at.column >= kScreenColumns) {
+  int row = at.row;
+  int column = at.column;
+  if (visibility == kCursorInvisible) {
+    // Hidden, it still shows screen readers where the bar or the entry is.
+    hidden_cursor_target(page, &row, &column);
+  }
+  if (row >= rows || column >= columns || row >= kScreenRows || column >= kScreenColumns) {
     visibility = kCursorInvisible;
   } else {
-    wmove(stdscr, at.row, at.column);
+    wmove(stdscr, row, column);
   }
   curs_set(visibility);
 }
 
 void TerminalBackend::present(PcMachine& pc) {
+  shown_ = &pc;
   end_on_signal();
   if (!start()) return;
   draw(pc);
   wrefresh(stdscr);
+}
+
+void TerminalBackend::redraw_all() {
+  if (state_ != State::kActive || shown_ == nullptr) return;
+  clearok(curscr, TRUE);
+  handed_valid_ = false;
+  draw(*shown_);
+  wrefresh(stdscr);
+}
+
+void TerminalBackend::suspend() {
+  curs_set(kCursorNormal);
+  endwin();
+  std::fflush(stdout);
+  stop_process();
+  reset_prog_mode();
+  redraw_all();
 }
 
 void TerminalBackend::drain_input(PcMachine& pc) {
@@ -283,12 +347,23 @@ void TerminalBackend::update_ticks(PcMachine& pc) {
   // keyboard interrupt puts them there: an Esc and a key typed after it stay two keys
   // instead of meeting in the input queue, where they would read as Alt with the key.
   if (state_ == State::kActive) drain_input(pc);
-  const uint32_t now = ticks_now();
+  uint32_t now = ticks_now();
   if (now == pc.ticks) {
-    // A busy wait reads the clock over and over; a moment's rest between reads keeps it
-    // from holding a processor at full load for nothing (a tick is 55 ms long).
-    const struct timespec rest = {0, kClockRestNs};
-    nanosleep(&rest, nullptr);
+    // A busy wait reads the clock over and over for a count that changes every 55 ms:
+    // sleep until the next tick begins, or a key or a signal comes, instead.
+    const int64_t left = nanoseconds_to_next_tick();
+    const struct timespec timeout = {static_cast<time_t>(left / kNanosecondsPerSecond),
+                                     static_cast<long>(left % kNanosecondsPerSecond)};
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const nfds_t watched = state_ == State::kActive ? 1 : 0;
+    const int ready = ppoll(&input, watched, &timeout, nullptr);
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // The terminal hung up: end as the hang-up signal would.
+      end_program(kSignalStatusBase + SIGHUP);
+    }
+    end_on_signal();
+    if (ready > 0) drain_input(pc);
+    now = ticks_now();
   }
   pc.ticks = now;
 }
@@ -304,13 +379,22 @@ void TerminalBackend::release() {
   curs_set(kCursorNormal);
   endwin();
   std::fflush(stdout);
-  restore_end_signal_handlers();
+  clear_crash_reset();
+  restore_signal_handlers();
   state_ = State::kReleased;
 }
 
 void TerminalBackend::end_on_signal() {
   const int signal_number = pending_end_signal();
   if (signal_number != 0) end_program(kSignalStatusBase + signal_number);
+  if (state_ != State::kActive) return;
+  if (take_stop_request()) {
+    suspend();
+  } else if (take_continue_notice()) {
+    // Stopped and continued from outside: the shell has had the terminal meanwhile.
+    reset_prog_mode();
+    redraw_all();
+  }
 }
 
 void TerminalBackend::end_program(int status) {

@@ -242,7 +242,11 @@ TEST(TerminalBackendTest, KeysArriveAsBiosPairs) {
       {"keypad 7", key(TermKey::kKeypad7), "055/071"},
       {"keypad 8", key(TermKey::kKeypad8), "056/072"},
       {"digit 8", text("8"), "056/009"},
-      {"Ctrl-C", text("c", kCtrl), "003/046"},
+      {"Ctrl-A", text("a", kCtrl), "001/030"},
+      // Flow control and the quit key are off: these are keys like any other.
+      {"Ctrl-S", text("s", kCtrl), "019/031"},
+      {"Ctrl-Q", text("q", kCtrl), "017/016"},
+      {"Ctrl-backslash", text("\\", kCtrl), "028/043"},
       {"e acute", text("é"), "130/000"},
       {"Esc", key(TermKey::kEscape), "027/001"},
       {"Alt-x", text("x", kAlt), "000/045"},
