@@ -1,9 +1,14 @@
 // The built krondal program in a real terminal: a pseudo-terminal with a terminal emulator
 // on its other side, typed at as a user types.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +21,7 @@ namespace {
 constexpr const char* kDisplayError = "Display Error: Your display is not in text mode (2, 3 or 7)";
 
 class KrondalTerminalTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     char pattern[] = "/tmp/krondal_tty_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -40,9 +45,78 @@ class KrondalTerminalTest : public ::testing::Test {
   }
   std::string table() const { return dir_ + "/tirveksu"; }
 
+  // Runs the program once through its first run to YES, leaving an accepted table.
+  void make_accepted_table() {
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(options()));
+    ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
+    terminal.type("Ann Smith");
+    terminal.press(TermKey::kEnter);
+    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+    terminal.press(TermKey::kEnter);
+    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+    terminal.type("y");
+    ASSERT_TRUE(terminal.wait_exit());
+    ASSERT_EQ(terminal.exit_code(), 0);
+  }
+
+  // A directory of its own for one run: the program and a copy of the accepted table.
+  std::string copy_for_run(const std::string& name) const {
+    const std::string run = dir_ + "/" + name;
+    std::filesystem::create_directory(run);
+    std::filesystem::copy_file(program_, run + "/krondal");
+    std::filesystem::copy_file(dir_ + "/tirveksu.db", run + "/tirveksu.db");
+    return run;
+  }
+
   std::string dir_;
   std::string program_;
 };
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where in the program a signal or a key comes.
+enum class Stage { kTitle, kMenu, kEntry };
+
+// Brings the program from its first screen to the stage: keys typed while the title
+// screen stands wait for the screens after it. A change made on the way (Error Checking to
+// NO in the menu round) is in the record, not yet in the file.
+bool reach(PtyTerminal& terminal, Stage stage) {
+  if (stage == Stage::kTitle) return terminal.wait_for_text("TIRVEK SETUP PROGRAM");
+  // A run that was not looked at for a while may be past its title screen already.
+  if (!terminal.wait_until([](const PtyTerminal& t) {
+        return t.screen_contains("TIRVEK SETUP PROGRAM") ||
+               t.screen_contains("Press any Key to Continue");
+      })) {
+    return false;
+  }
+  terminal.press(TermKey::kEnter);  // the summary's key
+  terminal.type("ne");              // NO, then the Error Checking screen
+  terminal.type("n");               // its NO
+  terminal.press(TermKey::kEnter);  // the summary again
+  terminal.type("n");
+  if (stage == Stage::kMenu) return terminal.wait_for_text(" 5. Path for TIRVEKHP");
+  terminal.type("1");
+  if (!terminal.wait_for_text("TIRVEKMN Drive and Path: ")) return false;
+  terminal.type("QZ");
+  return terminal.wait_for_text("QZ");
+}
+
+// The terminal as the program left it: line modes, the normal screen, the cursor, the keys.
+void expect_terminal_given_back(PtyTerminal& terminal) {
+  EXPECT_TRUE(terminal.modes_restored());
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_FALSE(terminal.keys_in_application_mode());
+}
+
+// Crash signals are the program's own here, not the sanitizer's (which would report them
+// as errors of its own and exit with a status instead).
+const std::vector<std::string> kPlainCrashes = {
+    "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0"};
 
 TEST_F(KrondalTerminalTest, AFirstRunTypedThroughToYesAndASecondRunThatChangesSettings) {
   {
@@ -167,6 +241,134 @@ TEST_F(KrondalTerminalTest, WithoutATerminalTheDisplayErrorLineGoesToStandardOut
   EXPECT_EQ(run.standard_error,
             "KRONDAL needs a terminal, but standard input and standard output are not a "
             "terminal\n");
+}
+
+// Every signal that ends the program, and Ctrl-C, at one stage: each run in a directory of
+// its own, all at once.
+void signal_matrix(KrondalTerminalTest& test, Stage stage);
+
+TEST_F(KrondalTerminalTest, SignalsOnTheTitleScreenGiveTheTerminalBack) {
+  signal_matrix(*this, Stage::kTitle);
+}
+
+TEST_F(KrondalTerminalTest, SignalsInTheMenuGiveTheTerminalBackAndLeaveTheTableAlone) {
+  signal_matrix(*this, Stage::kMenu);
+}
+
+TEST_F(KrondalTerminalTest, SignalsInAnEntryGiveTheTerminalBackAndLeaveTheTableAlone) {
+  signal_matrix(*this, Stage::kEntry);
+}
+
+TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTheScreen) {
+  make_accepted_table();
+  const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
+  const Stage kStages[] = {Stage::kTitle, Stage::kMenu, Stage::kEntry};
+  for (Stage stage : kStages) {
+    SCOPED_TRACE(static_cast<int>(stage));
+    const std::string run = copy_for_run("stop" + std::to_string(static_cast<int>(stage)));
+    PtyOptions job = options();
+    job.argv = {run + "/krondal"};
+    job.working_directory = run;
+    job.job_control = true;
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(job));
+    ASSERT_TRUE(reach(terminal, stage));
+    const std::string screen_before = terminal.row_text(stage == Stage::kTitle ? 4 : 20);
+    terminal.type("z", kCtrl);
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.foreground_stopped(); }));
+    expect_terminal_given_back(terminal);
+    terminal.send_signal_to_foreground(SIGCONT);  // fg
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.alternate_screen(); }));
+    EXPECT_FALSE(terminal.modes_restored());
+    EXPECT_TRUE(terminal.keys_in_application_mode());
+    if (stage == Stage::kTitle) {
+      // The title's ticks went on while stopped: whichever screen is due now stands.
+      EXPECT_TRUE(terminal.wait_for_text("TIRVEK SETUP PROGRAM", 2000) ||
+                  terminal.wait_for_text("Press any Key to Continue"));
+    } else {
+      EXPECT_EQ(terminal.row_text(20), screen_before);
+      EXPECT_TRUE(terminal.screen_contains(stage == Stage::kMenu ? " 5. Path for TIRVEKHP" : "QZ"));
+    }
+    if (stage == Stage::kMenu) {
+      // Keys still work as before: Down moves the bar from Help System to Error Checking.
+      terminal.press(TermKey::kDown);
+      EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+        return t.cell(5, 21).reverse || t.cell(5, 21).background == 7;
+      }));
+    }
+    terminal.type("c", kCtrl);
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
+    expect_terminal_given_back(terminal);
+    EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
+  }
+}
+
+void signal_matrix(KrondalTerminalTest& test, Stage stage) {
+  enum class How { kSignal, kCtrlC, kCrash };
+  const struct {
+    int signal_number;
+    How how;
+  } kCases[] = {
+      {SIGINT, How::kCtrlC},   {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},
+      {SIGHUP, How::kSignal},  {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},
+      {SIGXFSZ, How::kSignal}, {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},
+      {SIGUSR1, How::kSignal}, {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},
+      {SIGPROF, How::kSignal}, {SIGSEGV, How::kCrash},  {SIGBUS, How::kCrash},
+      {SIGFPE, How::kCrash},   {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
+  };
+  test.make_accepted_table();
+  const std::string table_before = file_bytes(test.dir_ + "/tirveksu.db");
+  struct Run {
+    std::string directory;
+    std::unique_ptr<PtyTerminal> terminal;
+  };
+  std::vector<Run> runs;
+  auto start = [&](size_t i) {
+    Run run;
+    run.directory = test.copy_for_run("run" + std::to_string(i));
+    PtyOptions options = test.options();
+    options.argv = {run.directory + "/krondal"};
+    options.working_directory = run.directory;
+    options.environment = kPlainCrashes;
+    run.terminal = std::make_unique<PtyTerminal>();
+    EXPECT_TRUE(run.terminal->start(options));
+    runs.push_back(std::move(run));
+  };
+  auto deliver = [&](size_t i) {
+    PtyTerminal& terminal = *runs[i].terminal;
+    if (kCases[i].how == How::kCtrlC) {
+      terminal.type("c", kCtrl);
+    } else {
+      terminal.send_signal(kCases[i].signal_number);
+    }
+  };
+  const size_t count = std::size(kCases);
+  if (stage == Stage::kTitle) {
+    // One after the other, each while its own title screen stands.
+    for (size_t i = 0; i < count; ++i) {
+      start(i);
+      ASSERT_TRUE(reach(*runs[i].terminal, stage)) << i;
+      deliver(i);
+    }
+  } else {
+    for (size_t i = 0; i < count; ++i) start(i);
+    for (size_t i = 0; i < count; ++i) ASSERT_TRUE(reach(*runs[i].terminal, stage)) << i;
+    for (size_t i = 0; i < count; ++i) deliver(i);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(std::string(strsignal(kCases[i].signal_number)) +
+                 (kCases[i].how == How::kCtrlC ? " by Ctrl-C" : ""));
+    PtyTerminal& terminal = *runs[i].terminal;
+    ASSERT_TRUE(terminal.wait_exit());
+    if (kCases[i].how == How::kCrash) {
+      EXPECT_EQ(terminal.term_signal(), kCases[i].signal_number);
+    } else {
+      EXPECT_EQ(terminal.exit_code(), 128 + kCases[i].signal_number);
+    }
+    expect_terminal_given_back(terminal);
+    EXPECT_EQ(file_bytes(runs[i].directory + "/tirveksu.db"), table_before);
+  }
 }
 
 TEST_F(KrondalTerminalTest, ATableThatCannotBeCreatedGivesTheFileErrorReportAfterTheScreen) {

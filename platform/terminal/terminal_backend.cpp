@@ -254,7 +254,10 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
   } else {
     wmove(stdscr, row, column);
   }
-  curs_set(visibility);
+  // Taken back from the shell, the terminal enters full-screen mode only at the next
+  // refresh, and the normal screen keeps the cursor it had then: the shape waits for it.
+  cursor_visibility_ = visibility;
+  if (!isendwin()) curs_set(visibility);
 }
 
 void TerminalBackend::present(PcMachine& pc) {
@@ -263,6 +266,7 @@ void TerminalBackend::present(PcMachine& pc) {
   if (!start()) return;
   draw(pc);
   wrefresh(stdscr);
+  curs_set(cursor_visibility_);
 }
 
 void TerminalBackend::redraw_all() {
@@ -271,6 +275,7 @@ void TerminalBackend::redraw_all() {
   handed_valid_ = false;
   draw(*shown_);
   wrefresh(stdscr);
+  curs_set(cursor_visibility_);
 }
 
 void TerminalBackend::suspend() {

@@ -122,6 +122,7 @@ class TerminalBackend : public Backend {
   Cell handed_[kScreenRows][kScreenColumns];
   bool handed_valid_ = false;
   int handed_depth_ = -1;
+  int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
 };
 
