@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -302,6 +303,72 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
     expect_terminal_given_back(terminal);
     EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
   }
+}
+
+// Where `text` first stands on the screen, as row * 1000 + column, or -1.
+int find_on_screen(const PtyTerminal& terminal, const std::string& text) {
+  for (int row = 0; row < terminal.rows(); ++row) {
+    for (int column = 0; column + static_cast<int>(text.size()) <= terminal.columns(); ++column) {
+      if (terminal.text(row, column, static_cast<int>(text.size())) == text) {
+        return row * 1000 + column;
+      }
+    }
+  }
+  return -1;
+}
+
+bool shown_as_bar(const TermCell& cell) { return cell.reverse || cell.background == 7; }
+
+TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) {
+  make_accepted_table();
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(options()));
+  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+  const int yes = find_on_screen(terminal, "YES");
+  const int no = find_on_screen(terminal, "NO ");
+  ASSERT_GE(yes, 0);
+  ASSERT_GE(no, 0);
+  // Each step: a key, then where the bar's first cell (and so the cursor) is.
+  const struct {
+    const char* what;
+    std::function<void(PtyTerminal&)> key;
+    int at;  // row * 1000 + column
+  } kSteps[] = {
+      {"question", [](PtyTerminal&) {}, yes},
+      {"Right to NO", [](PtyTerminal& t) { t.press(TermKey::kRight); }, no},
+      {"Left to YES", [](PtyTerminal& t) { t.press(TermKey::kLeft); }, yes},
+      {"NO: the menu", [](PtyTerminal& t) { t.type("n"); }, 4 * 1000 + 20},
+      {"Down", [](PtyTerminal& t) { t.press(TermKey::kDown); }, 5 * 1000 + 20},
+      {"Up twice, wrapping", [](PtyTerminal& t) { t.press(TermKey::kUp), t.press(TermKey::kUp); },
+       16 * 1000 + 20},
+      {"End", [](PtyTerminal& t) { t.press(TermKey::kEnd); }, 16 * 1000 + 20},
+      {"Home", [](PtyTerminal& t) { t.press(TermKey::kHome); }, 4 * 1000 + 20},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.what);
+    step.key(terminal);
+    const int row = step.at / 1000;
+    const int column = step.at % 1000;
+    EXPECT_TRUE(terminal.wait_until([&](const PtyTerminal& t) {
+      return shown_as_bar(t.cell(row, column)) && t.cursor_row() == row &&
+             t.cursor_column() == column;
+    })) << terminal.cursor_row()
+        << "," << terminal.cursor_column();
+    EXPECT_FALSE(terminal.cursor_visible());
+  }
+  // In an entry the cursor stands on the cell the next character goes to.
+  terminal.type("1");
+  ASSERT_TRUE(terminal.wait_for_text("TIRVEKMN Drive and Path: "));
+  terminal.type("QZ");
+  ASSERT_TRUE(terminal.wait_for_text("QZ"));
+  const int typed = find_on_screen(terminal, "QZ");
+  EXPECT_EQ(terminal.cursor_row(), typed / 1000);
+  EXPECT_EQ(terminal.cursor_column(), typed % 1000 + 2);
+  terminal.type("c", kCtrl);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
 }
 
 void signal_matrix(KrondalTerminalTest& test, Stage stage) {
