@@ -18,19 +18,16 @@
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cursor_target.h"
-#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_locale.h"
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;       // how long an Esc waits for the rest of a key
 constexpr int kKeyPollIntervalMs = 100;  // a key wait looks at signals this often
 constexpr int kSignalStatusBase = 128;
 constexpr int kMinimumRows = kNeededRows;
 constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
-constexpr uint8_t kEscCharacter = 27;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 // The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
 constexpr cc_t kInterruptCharacter = 0x03;
@@ -51,17 +48,6 @@ int cursor_visibility(uint8_t start, uint8_t end) {
   const int last = end & kCursorLineMask;
   if (first > last) return kCursorInvisible;
   return last - first + 1 >= kBlockCursorLines ? kCursorBlock : kCursorNormal;
-}
-
-// Binds the application-keypad sequences to codes of their own: terminal types name only
-// some of them (the corners and the centre), or name the others with codes of their own
-// making, so every one is bound afresh.
-void bind_keypad_sequences() {
-  for (int i = 0; kKeypadFinals[i] != '\0'; ++i) {
-    const char sequence[] = {'\033', 'O', kKeypadFinals[i], '\0'};
-    if (key_defined(sequence) != 0) define_key(sequence, 0);
-    define_key(sequence, static_cast<int>(kKeypadCodeBase) + i);
-  }
 }
 
 void init_colour_pairs(int depth, int first_pair) {
@@ -135,6 +121,7 @@ bool TerminalBackend::start() {
   if (state_ == State::kReleased) {
     // Back from release: curses takes the screen again at the next refresh.
     reset_prog_mode();
+    keyboard_.resume();
     set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
                     shell_modes_);
     install_signal_handlers();
@@ -160,13 +147,12 @@ bool TerminalBackend::start() {
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   // No meta(): curses takes eight-bit input as the line modes give it, and switching the
   // terminal's meta mode on would make Alt send eight-bit characters instead of Esc and the
   // key, and stay on after the end (curses never switches it off).
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  bind_keypad_sequences();
+  keyboard_.start(utf8_);
   colour_depth_ = kNoColours;
   if (has_colors() && start_color() == OK) {
     colour_depth_ = colour_depth(COLORS, COLOR_PAIRS);
@@ -175,6 +161,7 @@ bool TerminalBackend::start() {
   }
   take_keyboard_signals();
   exit_bytes_ = full_screen_exit_bytes();
+  exit_bytes_ += keyboard_.exit_bytes();
   set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
                   shell_modes_);
   install_signal_handlers();
@@ -279,50 +266,21 @@ void TerminalBackend::redraw_all() {
 }
 
 void TerminalBackend::suspend() {
+  keyboard_.stop();
   curs_set(kCursorNormal);
   endwin();
   std::fflush(stdout);
   stop_process();
   reset_prog_mode();
+  keyboard_.resume();
   redraw_all();
 }
 
 void TerminalBackend::drain_input(PcMachine& pc) {
-  for (;;) {
-    wint_t code = 0;
-    int result = wget_wch(stdscr, &code);
-    if (result == ERR) return;
-    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
-      wclear(stdscr);
-      draw(pc);
-      wrefresh(stdscr);
-      continue;
-    }
-    TerminalKey key = {result == KEY_CODE_YES, static_cast<uint32_t>(code), false};
-    if (!key.function_key && code == kEscCharacter) {
-      // Alt sends Esc and the key together: a key that is there at once belongs to it.
-      wint_t next = 0;
-      const int next_result = wget_wch(stdscr, &next);
-      if (next_result == OK) {
-        Key pair;
-        if (decode_terminal_key({false, static_cast<uint32_t>(next), true}, &pair)) {
-          pc.keys.push_back(pair);
-          continue;
-        }
-      }
-      Key esc;
-      if (decode_terminal_key(key, &esc)) pc.keys.push_back(esc);
-      if (next_result == ERR) return;
-      key = {next_result == KEY_CODE_YES, static_cast<uint32_t>(next), false};
-      if (key.function_key && next == KEY_RESIZE) {
-        wclear(stdscr);
-        draw(pc);
-        wrefresh(stdscr);
-        continue;
-      }
-    }
-    Key pair;
-    if (decode_terminal_key(key, &pair)) pc.keys.push_back(pair);
+  if (keyboard_.take_input(pc)) {
+    wclear(stdscr);
+    draw(pc);
+    wrefresh(stdscr);
   }
 }
 
@@ -338,7 +296,7 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
     if (!wait || !pc.keys.empty()) return;
     wrefresh(stdscr);  // the cursor stands where the model has it while waiting
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, kKeyPollIntervalMs);
+    const int ready = poll(&input, 1, keyboard_.wait_limit_ms(kKeyPollIntervalMs));
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);
@@ -374,13 +332,12 @@ void TerminalBackend::update_ticks(PcMachine& pc) {
 }
 
 void TerminalBackend::beep() {
-  if (state_ == State::kActive) {
-    ::beep();
-  }
+  if (state_ == State::kActive) keyboard_.beep();
 }
 
 void TerminalBackend::release() {
   if (state_ != State::kActive) return;
+  keyboard_.stop();
   curs_set(kCursorNormal);
   endwin();
   std::fflush(stdout);
@@ -398,6 +355,7 @@ void TerminalBackend::end_on_signal() {
   } else if (take_continue_notice()) {
     // Stopped and continued from outside: the shell has had the terminal meanwhile.
     reset_prog_mode();
+    keyboard_.resume();
     redraw_all();
   }
 }

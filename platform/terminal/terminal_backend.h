@@ -37,6 +37,7 @@
 
 #include "platform/pc.h"
 #include "platform/terminal/terminal_facts.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 // Video modes that probe() reports.
 constexpr uint8_t kModeColourText = 3;      // a colour terminal of at least 80x25
@@ -80,7 +81,7 @@ class TerminalBackend : public Backend {
   // Draws the active page and places the cursor in its shape; curses sends only the cells
   // that changed since the last present().
   void present(PcMachine& pc) override;
-  // The terminal bell.
+  // The terminal bell; the bells of one burst of input ring once, when it is over.
   void beep() override;
   // Leaves the full-screen mode and puts the terminal's modes and the previous signal
   // handlers back. Idempotent.
@@ -103,7 +104,8 @@ class TerminalBackend : public Backend {
   // Gives the terminal back, stops the process until it is continued, and takes the
   // terminal back with the screen redrawn.
   void suspend();
-  // Reads what curses has; pushes keys onto pc.keys. Returns once nothing more is there.
+  // Reads what the terminal sent; pushes keys onto pc.keys (platform/terminal/
+  // terminal_keyboard.h). Returns once nothing more is there.
   void drain_input(PcMachine& pc);
   // Ends the program when an end signal is pending (after giving the terminal back),
   // suspends it after a stop, and takes the terminal back after a continue from outside.
@@ -124,6 +126,7 @@ class TerminalBackend : public Backend {
   int handed_depth_ = -1;
   int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
+  TerminalKeyboard keyboard_;
 };
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
