@@ -349,6 +349,17 @@ bool PtyTerminal::wait_until(const std::function<bool(const PtyTerminal&)>& cond
   }
 }
 
+bool PtyTerminal::wait_just_until(const std::function<bool(const PtyTerminal&)>& condition,
+                                  int timeout_ms) {
+  const int64_t deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (condition(*this)) return true;
+    const int left = remaining_ms(deadline);
+    if (left == 0) return false;
+    if (read_output(left) < 0) return condition(*this);
+  }
+}
+
 bool PtyTerminal::wait_for_text(std::string_view utf8_text, int timeout_ms) {
   const std::string wanted(utf8_text);
   return wait_until([&wanted](const PtyTerminal& t) { return t.screen_contains(wanted); },

@@ -143,6 +143,10 @@ class PtyTerminal {
   // without it holding (false); then waits for the output to be idle.
   bool wait_until(const std::function<bool(const PtyTerminal&)>& condition,
                   int timeout_ms = kPtyTimeoutMs);
+  // As wait_until, but returns as soon as the condition holds, without waiting for the
+  // output to go quiet: for many keys in a row, each checked as soon as it shows.
+  bool wait_just_until(const std::function<bool(const PtyTerminal&)>& condition,
+                       int timeout_ms = kPtyTimeoutMs);
   // wait_until some row of the screen contains `utf8_text`.
   bool wait_for_text(std::string_view utf8_text, int timeout_ms = kPtyTimeoutMs);
 
