@@ -13,7 +13,7 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 seconds=$2
-targets=(table_file value_text)
+targets=(table_file value_text key_decoder)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DKRONDAL_FUZZ=ON -DKRONDAL_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -27,7 +27,7 @@ status=0
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   findings=$build/findings/$target
-  mkdir -p "$corpus" "$findings"
+  mkdir -p "$corpus" "$findings" "$seeds/$target"  # a target may have no seeds
   echo "== fuzzing $target for $seconds s =="
   if ! "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$findings/" \
