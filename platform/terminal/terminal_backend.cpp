@@ -29,6 +29,8 @@ constexpr int kMinimumRows = kNeededRows;
 constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
+// Rows of cells are compared as bytes: a cell is its character and attribute, no padding.
+static_assert(sizeof(Cell) == 2 * sizeof(uint8_t));
 // The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
 constexpr cc_t kInterruptCharacter = 0x03;
 constexpr cc_t kStopCharacter = 0x1A;
@@ -137,13 +139,21 @@ bool TerminalBackend::start() {
   // The size is the window's, whatever LINES and COLUMNS say.
   use_env(FALSE);
   use_tioctl(TRUE);
+  // The handlers go in first: curses then installs none of its own (its interrupt handler
+  // would end the program with status 1), and leaves the stop signal alone instead of
+  // ignoring it for the length of every refresh.
+  install_signal_handlers();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
+    restore_signal_handlers();
     state_ = State::kFailed;
     return false;
   }
   set_term(screen_);
   set_escdelay(kEscapeDelayMs);  // this screen's own delay, whatever ESCDELAY says
+  // A refresh goes out whole: keys that are waiting are read after it, not looked for in
+  // the middle of it.
+  typeahead(-1);
   raw();
   noecho();
   nonl();
@@ -164,7 +174,6 @@ bool TerminalBackend::start() {
   exit_bytes_ += keyboard_.exit_bytes();
   set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
                   shell_modes_);
-  install_signal_handlers();
   state_ = State::kActive;
   handed_valid_ = false;
   return true;
@@ -194,28 +203,45 @@ void TerminalBackend::draw(const PcMachine& pc) {
   // A cleared window (a resize, a redraw) has lost every cell it was handed.
   if (is_cleared(stdscr) || depth != handed_depth_) handed_valid_ = false;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const Cell& cell = pc.video[page][row][column];
-      Cell& handed = handed_[row][column];
-      if (handed_valid_ && handed.character == cell.character &&
-          handed.attribute == cell.attribute) {
+    // Most rows are as they were: one comparison of the whole row passes them by.
+    if (handed_valid_ &&
+        std::memcmp(handed_[row], pc.video[page][row], sizeof(handed_[row])) == 0) {
+      continue;
+    }
+    const Cell* cells = pc.video[page][row];
+    Cell* handed = handed_[row];
+    int column = 0;
+    while (column < columns) {
+      if (handed_valid_ && handed[column].character == cells[column].character &&
+          handed[column].attribute == cells[column].attribute) {
+        ++column;
         continue;
       }
-      handed = cell;
-      const CellStyle style = cell_style(cell.attribute, depth, first_pair_);
+      // A run of changed cells in one attribute goes to curses in one call.
+      const uint8_t attribute = cells[column].attribute;
+      const int start = column;
+      wchar_t glyphs[kScreenColumns];
+      int length = 0;
+      while (column < columns && cells[column].attribute == attribute &&
+             !(handed_valid_ && handed[column].character == cells[column].character &&
+               handed[column].attribute == attribute)) {
+        const uint8_t character = cells[column].character;
+        glyphs[length++] = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
+                                 : static_cast<wchar_t>(cp437_ascii_stand_in(character));
+        handed[column] = cells[column];
+        ++column;
+      }
+      const CellStyle style = cell_style(attribute, depth, first_pair_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.reverse) attributes |= A_REVERSE;
       if (style.underline) attributes |= A_UNDERLINE;
-      wchar_t text[2] = {0, 0};
-      text[0] = utf8_ ? static_cast<wchar_t>(cp437_glyph(cell.character))
-                      : static_cast<wchar_t>(cp437_ascii_stand_in(cell.character));
-      cchar_t glyph;
-      setcchar(&glyph, text, attributes, static_cast<short>(style.pair), nullptr);
+      wattr_set(stdscr, attributes, static_cast<short>(style.pair), nullptr);
       // The lower right cell cannot move the cursor on; curses still stores the glyph.
-      mvwadd_wch(stdscr, row, column, &glyph);
+      mvwaddnwstr(stdscr, row, start, glyphs, length);
     }
   }
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
   // Rows and columns beyond the window were not handed over: a larger window later needs
   // them all.
   handed_valid_ = rows == kScreenRows && columns == kScreenColumns;
