@@ -2,7 +2,10 @@
 // every common terminal type, whether or not the encoding is the type's own: the BIOS pair
 // that the program receives is the same everywhere.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/terminal/pty_harness.h"
@@ -362,6 +365,68 @@ TEST(TerminalKeysTest, ABurstOfKeysWithoutAPairRingsTheBellOnce) {
   terminal.wait_idle(kSplitPauseMs * 3);
   EXPECT_EQ(terminal.bells(), 2);
   EXPECT_FALSE(terminal.screen_contains("key 1:"));
+}
+
+// tmux, which sends its own sequences whatever TERM the program inside has, with TERM set to
+// xterm-256color inside, as many people set it: Home and End are tmux's ESC [1~ and ESC [4~.
+std::string run_command(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(TerminalKeysTest, KeysSentThroughTmuxArriveWithAForeignTerm) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux here";
+  const std::string socket = "/tmp/krondal_keys_tmux_" + std::to_string(getpid());
+  const std::string tmux = "tmux -S " + socket + " -f /dev/null ";
+  const std::string start =
+      tmux + "new-session -d -x 80 -y 25 'env TERM=xterm-256color " + TERMINAL_CHECK_PATH + "'";
+  ASSERT_EQ(std::system(start.c_str()), 0);
+  struct Server {
+    std::string kill;
+    std::string socket;
+    ~Server() {  // this test's own server and socket, whatever happens
+      std::system(kill.c_str());
+      unlink(socket.c_str());
+    }
+  } server{tmux + "kill-server", socket};
+  const auto row = [&](int number) {
+    const std::string pane = run_command(tmux + "capture-pane -p");
+    size_t at = 0;
+    for (int i = 0; i < number && at != std::string::npos; ++i) {
+      at = pane.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    return at == std::string::npos ? std::string() : pane.substr(at, pane.find('\n', at) - at);
+  };
+  const auto wait_for_row = [&](int number, const std::string& wanted) {
+    for (int tries = 0; tries < kPtyTimeoutMs / 10; ++tries) {
+      if (row(number).rfind(wanted, 0) == 0) return true;
+      usleep(10000);
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_row(0, "terminal check"));
+  const struct {
+    const char* key;
+    const char* pair;
+  } kKeys[] = {
+      {"Home", "000/071"}, {"End", "000/079"},   {"F1", "000/059"},     {"F12", "000/134"},
+      {"Up", "000/072"},   {"C-Up", "000/141"},  {"BTab", "000/015"},   {"M-x", "000/045"},
+      {"DC", "000/083"},   {"PPage", "000/073"}, {"Escape", "027/001"},
+  };
+  int count = 0;
+  for (const auto& k : kKeys) {
+    ASSERT_EQ(std::system((tmux + "send-keys " + k.key).c_str()), 0);
+    ++count;
+    EXPECT_TRUE(wait_for_row(kLastKeyRow, "key " + std::to_string(count) + ": " + k.pair))
+        << k.key << ": " << row(kLastKeyRow);
+  }
 }
 
 }  // namespace
