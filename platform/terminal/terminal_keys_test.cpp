@@ -2,6 +2,7 @@
 // every common terminal type, whether or not the encoding is the type's own: the BIOS pair
 // that the program receives is the same everywhere.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -426,6 +427,29 @@ TEST(TerminalKeysTest, KeysSentThroughTmuxArriveWithAForeignTerm) {
     ++count;
     EXPECT_TRUE(wait_for_row(kLastKeyRow, "key " + std::to_string(count) + ": " + k.pair))
         << k.key << ": " << row(kLastKeyRow);
+  }
+}
+
+// The keypad is in application mode while the program runs, so its digits stay apart from
+// the digit row, also where terminfo has no string for it (linux, vt220); every end takes it
+// out again, a crash too.
+TEST(TerminalKeysTest, TheKeypadModeIsOnWhileRunningAndOffAfterEveryEnd) {
+  const int kEnds[] = {0 /* F10 */, SIGTERM, SIGSEGV};
+  for (const char* term : {"xterm-256color", "linux", "vt220"}) {
+    for (const int end : kEnds) {
+      SCOPED_TRACE(std::string(term) + " end " + std::to_string(end));
+      PtyTerminal terminal;
+      ASSERT_TRUE(terminal.start(check_options(term)));
+      ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
+      EXPECT_TRUE(terminal.keys_in_application_mode());
+      if (end == 0) {
+        terminal.send_bytes("\033[21~");
+      } else {
+        ASSERT_TRUE(terminal.send_signal(end));
+      }
+      ASSERT_TRUE(terminal.wait_exit());
+      EXPECT_FALSE(terminal.keys_in_application_mode());
+    }
   }
 }
 
