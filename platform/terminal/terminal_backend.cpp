@@ -174,6 +174,13 @@ bool TerminalBackend::start() {
   exit_bytes_ += keyboard_.exit_bytes();
   set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
                   shell_modes_);
+  // Until curses has once taken the terminal back from the shell it writes each refresh out
+  // in pieces, one write at every cursor movement; after that, in one. Leaving full-screen
+  // mode and taking it again at once, before anything is drawn, gets the one write from the
+  // first refresh on.
+  endwin();
+  doupdate();
+  keyboard_.resume();  // the end switched the keypad out of application mode
   state_ = State::kActive;
   handed_valid_ = false;
   return true;
