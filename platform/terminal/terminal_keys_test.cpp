@@ -461,4 +461,20 @@ TEST(TerminalKeysTest, TheKeypadModeIsOnWhileRunningAndOffAfterEveryEnd) {
   }
 }
 
+// Outside a UTF-8 locale a byte from 0x80 up is a character of the locale's own set: the C
+// locale has none there, so it rings the bell like any character outside the PC set.
+TEST(TerminalKeysTest, OutsideAUtf8LocaleHighBytesAreTheLocalesCharacters) {
+  PtyOptions options = check_options("xterm-256color");
+  options.environment = {"LANG=C"};
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(options));
+  ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
+  terminal.send_bytes("\351");
+  EXPECT_TRUE(terminal.wait_just_until([](const PtyTerminal& t) { return t.bells() == 1; }));
+  terminal.send_bytes("\033[4~");
+  EXPECT_TRUE(terminal.wait_just_until([](const PtyTerminal& t) {
+    return last_key_is(t, 1, "000/079");
+  })) << terminal.row_text(kLastKeyRow);
+}
+
 }  // namespace
