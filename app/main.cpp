@@ -25,5 +25,8 @@ int main(int argc, char** argv) {
   TerminalBackend backend;
   backend.probe(pc());
   pc_attach(&backend);
-  return krondal_main(static_cast<int>(arguments.size() - 1), arguments.data());
+  const int status = krondal_main(static_cast<int>(arguments.size() - 1), arguments.data());
+  // A terminal the program cannot use got the Display Error line; this says why.
+  backend.explain_refusal();
+  return status;
 }

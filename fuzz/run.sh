@@ -9,7 +9,7 @@
 #   fuzz/run.sh BUILD_DIR SECONDS
 #   fuzz/run.sh --list          the targets, one a line
 set -euo pipefail
-targets=(table_file value_text)
+targets=(table_file value_text key_decoder)
 
 if [ "${1:-}" = "--list" ] && [ $# -eq 1 ]; then
   printf '%s\n' "${targets[@]}"
@@ -36,7 +36,7 @@ for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
   findings=$build/findings/$target
   output=$build/$target.log
-  mkdir -p "$corpus" "$findings"
+  mkdir -p "$corpus" "$findings" "$seeds/$target"  # a target may have no seeds
   started=$build/$target.started
   touch "$started"
   echo "== fuzzing $target for $seconds s =="

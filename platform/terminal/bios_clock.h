@@ -11,7 +11,17 @@ constexpr int64_t kNanosecondsPerDay = 86400LL * 1000000000LL;
 // The tick count at `nanoseconds` after midnight (taken modulo one day).
 uint32_t ticks_at_time_of_day(int64_t nanoseconds);
 
+// The time of day (nanoseconds after midnight, taken modulo one day) at which the tick
+// after the one of `nanoseconds` begins; kNanosecondsPerDay for the last tick of the day.
+int64_t next_tick_at(int64_t nanoseconds);
+
+// The nanoseconds after midnight now, by the local clock.
+int64_t local_time_of_day();
+
 // The tick count now, from the local clock.
 uint32_t ticks_now();
+
+// How long from now until the next tick begins, in nanoseconds (at least 1).
+int64_t nanoseconds_to_next_tick();
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_BIOS_CLOCK_H_

@@ -1,47 +1,107 @@
-// Keys typed on the terminal, as curses reports them, turned into the (character, scan code)
-// pairs that the PC keyboard BIOS gives for the same keys on a US keyboard.
+// The bytes that a terminal sends for keys, taken apart into keys: a state machine that the
+// terminal backend feeds byte by byte as it reads them, with the time of each read. It knows
+// nothing of curses or the terminal; the sequences are those of platform/terminal/
+// key_sequences.h, and the terminal type's own strings that the backend adds.
 //
 // The rules:
-//  1. A printable ASCII character: the character and the scan code of its key (shifted or
-//     not: 'a' and 'A' both 30, '1' and '!' both 2).
-//  2. Enter 13/28, Esc 27/1, Tab 9/15, Backspace (8, 127 or the Backspace key) 8/14;
-//     Ctrl with a letter: 1 to 26 with the letter's scan code; the other control bytes as
-//     Ctrl with the key that makes them on a PC (0 as Ctrl-2, 28 to 31 as Ctrl-\ ] 6 -).
-//  3. Keys without a character: 0 and the scan code: the cursor keys, Home, End, PgUp, PgDn,
-//     Ins, Del, Shift-Tab, F1 to F12 and their Shift, Ctrl and Alt forms as a terminal of
-//     the xterm kind numbers them (F13 to F24 shifted, F25 to F36 with Ctrl, F49 to F60
-//     with Alt).
-//  4. Alt with a letter: 0 and the letter's scan code; Alt with a digit-row key, '-' or '=':
-//     0 and 120 to 131, as on a PC. Alt with any other key has no pair of its own: it comes
-//     as an Esc followed by the key, which is what the terminal sent.
-//  5. The numeric keypad (in the terminal's application keypad mode): its digit and the
-//     keypad key's own scan code (7 is '7'/71 ... 0 is '0'/82), so a keypad digit differs
-//     from the digit row as it does on a PC; keypad Enter 13/28.
-//  6. Any other character that the PC character set has (é, ü, ½, box lines): its byte with
-//     scan code 0, as a PC gives a character entered with Alt and the keypad digits. A
-//     character outside the set, and any key not listed, gives no pair.
+//  1. A byte is a key of its own (a character, a control character), or starts a sequence:
+//     Esc, Esc [ ... and a final byte (a control sequence), Esc O and a final byte (with
+//     parameter digits between for the older modifier forms), the linux console's Esc [ [ x,
+//     or the lead byte of a UTF-8 character (in a UTF-8 locale).
+//  2. A sequence is always read to its end and becomes one key: the key that the table
+//     names, or kUnknown, which has no binding anywhere. A byte that cannot go on with a
+//     sequence ends it as kUnknown and is then taken on its own; no part of a sequence ever
+//     comes out as keys of its own.
+//  3. Esc alone, with nothing after it within kEscapeDelayMs, is the Esc key; Esc and one
+//     more key that arrive together are that key with Alt (Esc Esc is two Escs, unless a
+//     sequence follows: rxvt sends Alt with a cursor key as Esc and the key's sequence).
+//     Esc [ and Esc O alone are Alt with [ and with O.
+//  4. Once a sequence is under way (past Esc [ or Esc O), the decoder waits kSequenceDelayMs
+//     for the rest, however the bytes were split into reads; then what came is kUnknown.
+//  5. Every key carries the number of bytes it was made of; the keys of a stream account for
+//     every byte of it, in order.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 #define KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "platform/pc.h"
+#include "platform/terminal/key_sequences.h"
 
-// Codes that the backend binds to the application-keypad sequences (Esc O and a final
-// character) that the terminal type does not name itself: kKeypadCodeBase + the index of the
-// final character in kKeypadFinals. The first ten are the digits 0 to 9.
-constexpr uint32_t kKeypadCodeBase = 0x1000;
-constexpr char kKeypadFinals[] = "pqrstuvwxyjkmnoM";  // 0-9 * + - . / Enter
+constexpr int kEscapeDelayMs = 25;     // how long an Esc waits for the rest of a key
+constexpr int kSequenceDelayMs = 500;  // how long a started sequence waits for its end
 
-// One key as curses delivered it.
-struct TerminalKey {
-  bool function_key;  // code is a curses KEY_ code (wget_wch returned KEY_CODE_YES)
-  uint32_t code;      // otherwise a Unicode character
-  bool alt;           // it came right after an Esc (the terminal's way of sending Alt)
+enum class TerminalKeyKind : uint8_t {
+  kCharacter,  // `character`, with `modifiers` (kModAlt after an Esc)
+  kNamed,      // `name`, with `modifiers`
+  kUnknown,    // a sequence that names no key, or bytes that are no character
 };
 
-// Fills *pair and returns true when the key has a BIOS pair; false when it has none (and
-// for Alt with a key that has no Alt pair: see rule 4).
-bool decode_terminal_key(const TerminalKey& key, Key* pair);
+struct TerminalKey {
+  TerminalKeyKind kind = TerminalKeyKind::kUnknown;
+  KeyName name = KeyName::kUp;
+  // A Unicode character; outside a UTF-8 locale (narrow), a byte of the locale's own set.
+  char32_t character = 0;
+  uint8_t modifiers = 0;
+  bool narrow = false;
+  uint32_t length = 0;  // bytes of input it was made of
+};
+
+class KeyDecoder {
+ public:
+  // utf8: bytes from 0x80 up are UTF-8; otherwise each is a character of its own (narrow).
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void set_utf8(bool utf8) { utf8_ = utf8; }
+  // Adds a sequence that the terminal type names for a key; such sequences are looked up
+  // before the common table. False (and nothing added) when the bytes are not exactly one
+  // sequence, or are one of the keypad's application sequences (which keep their meaning).
+  bool add_terminal_sequence(std::string_view bytes, KeyStroke key);
+  void clear_terminal_sequences() { terminal_.clear(); }
+
+  // Takes one byte, read at now_ms (a monotonic clock), and appends the keys it completes to
+  // *keys. When the time of what was pending ran out before now_ms, that is completed first.
+  void feed(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
+  // Completes what is pending if its time ran out by now_ms (an Esc alone becomes Esc).
+  void expire(int64_t now_ms, std::vector<TerminalKey>* keys);
+  // Completes what is pending now, as if its time had run out.
+  void flush(std::vector<TerminalKey>* keys);
+  // True while part of a key waits for more bytes.
+  bool pending() const { return state_ != State::kGround; }
+  // When the pending part's time runs out (the clock of feed), or -1 when nothing waits.
+  int64_t deadline() const { return pending() ? deadline_ : -1; }
+
+ private:
+  enum class State { kGround, kEscape, kEscapeEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+
+  void step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
+  void start(State state, uint8_t byte, int64_t now_ms, int delay_ms);
+  void add(uint8_t byte, int64_t now_ms, int delay_ms);
+  // Ends the pending sequence, complete.
+  void resolve(std::vector<TerminalKey>* keys);
+  // Starts a UTF-8 character at its lead byte (after an Esc: with Alt); false, and the byte
+  // given out as kUnknown, when it is no lead byte.
+  bool start_utf8(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
+  void emit(TerminalKey key, std::vector<TerminalKey>* keys);
+  void reset();
+  bool lookup(std::string_view sequence, TerminalKey* key) const;
+  bool lookup_exact(std::string_view sequence, KeyStroke* key) const;
+  static bool lookup_exact_common(std::string_view sequence, KeyStroke* key);
+
+  bool utf8_;
+  State state_ = State::kGround;
+  std::string sequence_;   // the pending sequence's bytes (without a leading extra Esc)
+  uint32_t length_ = 0;    // bytes taken by the pending part, the extra Esc included
+  bool overflow_ = false;  // the sequence grew past what any key sends
+  bool alt_ = false;       // an extra Esc came first
+  int utf8_left_ = 0;
+  char32_t utf8_code_ = 0;
+  char32_t utf8_least_ = 0;
+  int64_t deadline_ = 0;
+  std::vector<std::pair<std::string, KeyStroke>> terminal_;
+};
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_

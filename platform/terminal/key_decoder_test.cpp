@@ -2,113 +2,296 @@
 
 #include <gtest/gtest.h>
 
-#define NCURSES_NOMACROS
-#include <curses.h>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-struct KeyCase {
-  const char* name;
-  TerminalKey key;
-  uint8_t character;
-  uint8_t scan_code;
+const char* const kNames[] = {
+    "Up",    "Down",      "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",     "Del", "Tab",
+    "Enter", "Backspace", "Esc",  "F1",    "F2",   "F3",  "F4",   "F5",   "F6",      "F7",  "F8",
+    "F9",    "F10",       "F11",  "F12",   "KP0",  "KP1", "KP2",  "KP3",  "KP4",     "KP5", "KP6",
+    "KP7",   "KP8",       "KP9",  "KP*",   "KP+",  "KP-", "KP.",  "KP/",  "KPEnter",
 };
 
-TerminalKey ch(uint32_t c) { return {false, c, false}; }
-TerminalKey fn(int code) { return {true, static_cast<uint32_t>(code), false}; }
-TerminalKey alt(uint32_t c) { return {false, c, true}; }
+// A key as the cases write it: modifiers (S- A- C-) and the name, a character in quotes
+// (control characters and others as U+XXXX), or ?N for N bytes of no key.
+std::string describe(const TerminalKey& key) {
+  std::string out;
+  if (key.kind == TerminalKeyKind::kUnknown)
+    return out.append("?").append(std::to_string(key.length));
+  if (key.modifiers & kModShift) out += "S-";
+  if (key.modifiers & kModAlt) out += "A-";
+  if (key.modifiers & kModCtrl) out += "C-";
+  if (key.kind == TerminalKeyKind::kNamed) return out + kNames[static_cast<int>(key.name)];
+  if (key.narrow) return out + "byte " + std::to_string(key.character);
+  if (key.character == 27 && key.modifiers == 0) return "Esc";
+  if (key.character > 0x20 && key.character < 0x7F) {
+    return out + "'" + static_cast<char>(key.character) + "'";
+  }
+  char code[16];
+  std::snprintf(code, sizeof(code), "U+%04X", static_cast<unsigned>(key.character));
+  return out + code;
+}
 
-const KeyCase kCases[] = {
-    {"a", ch('a'), 'a', 30},
-    {"A", ch('A'), 'A', 30},
-    {"z", ch('z'), 'z', 44},
-    {"q", ch('q'), 'q', 16},
-    {"m", ch('m'), 'm', 50},
-    {"1", ch('1'), '1', 2},
-    {"0", ch('0'), '0', 11},
-    {"!", ch('!'), '!', 2},
-    {")", ch(')'), ')', 11},
-    {"space", ch(' '), ' ', 57},
-    {"-", ch('-'), '-', 12},
-    {"=", ch('='), '=', 13},
-    {"backslash", ch('\\'), '\\', 43},
-    {"/", ch('/'), '/', 53},
-    {"~", ch('~'), '~', 41},
-    {"Enter", ch(13), 13, 28},
-    {"Esc", ch(27), 27, 1},
-    {"Tab", ch(9), 9, 15},
-    {"Backspace as DEL", ch(127), 8, 14},
-    {"Backspace as BS", ch(8), 8, 14},
-    {"Backspace key", fn(KEY_BACKSPACE), 8, 14},
-    {"Ctrl-A", ch(1), 1, 30},
-    {"Ctrl-Z", ch(26), 26, 44},
-    {"Ctrl-J", ch(10), 10, 36},
-    {"Ctrl-2", ch(0), 0, 3},
-    {"Ctrl-]", ch(29), 29, 27},
-    {"Up", fn(KEY_UP), 0, 72},
-    {"Down", fn(KEY_DOWN), 0, 80},
-    {"Left", fn(KEY_LEFT), 0, 75},
-    {"Right", fn(KEY_RIGHT), 0, 77},
-    {"Home", fn(KEY_HOME), 0, 71},
-    {"End", fn(KEY_END), 0, 79},
-    {"PgUp", fn(KEY_PPAGE), 0, 73},
-    {"PgDn", fn(KEY_NPAGE), 0, 81},
-    {"Ins", fn(KEY_IC), 0, 82},
-    {"Del", fn(KEY_DC), 0, 83},
-    {"Shift-Tab", fn(KEY_BTAB), 0, 15},
-    {"Shift-Up", fn(KEY_SR), 0, 72},
-    {"F1", fn(KEY_F(1)), 0, 59},
-    {"F10", fn(KEY_F(10)), 0, 68},
-    {"F11", fn(KEY_F(11)), 0, 133},
-    {"F12", fn(KEY_F(12)), 0, 134},
-    {"Shift-F1", fn(KEY_F(13)), 0, 84},
-    {"Ctrl-F10", fn(KEY_F(34)), 0, 103},
-    {"Alt-F1", fn(KEY_F(49)), 0, 104},
-    {"Alt-F12", fn(KEY_F(60)), 0, 140},
-    {"Alt-x", alt('x'), 0, 45},
-    {"Alt-X", alt('X'), 0, 45},
-    {"Alt-h", alt('h'), 0, 35},
-    {"Alt-1", alt('1'), 0, 120},
-    {"Alt-0", alt('0'), 0, 129},
-    {"Alt-=", alt('='), 0, 131},
-    {"keypad 7 (upper left)", fn(KEY_A1), '7', 71},
-    {"keypad 5 (centre)", fn(KEY_B2), '5', 76},
-    {"keypad 3 (lower right)", fn(KEY_C3), '3', 81},
-    {"keypad 8", fn(kKeypadCodeBase + 8), '8', 72},
-    {"keypad 0", fn(kKeypadCodeBase + 0), '0', 82},
-    {"keypad .", fn(kKeypadCodeBase + 13), '.', 83},
-    {"keypad Enter", fn(KEY_ENTER), 13, 28},
-    {"e acute", ch(0x00E9), 0x82, 0},
-    {"one half", ch(0x00BD), 0xAB, 0},
-    {"double corner", ch(0x2554), 0xC9, 0},
-    {"no-break space", ch(0x00A0), 0xFF, 0},
+std::string describe(const std::vector<TerminalKey>& keys) {
+  std::string out;
+  for (const TerminalKey& key : keys) {
+    if (!out.empty()) out.append(" ");
+    out.append(describe(key));
+  }
+  return out;
+}
+
+uint32_t total_length(const std::vector<TerminalKey>& keys) {
+  uint32_t total = 0;
+  for (const TerminalKey& key : keys) total += key.length;
+  return total;
+}
+
+// All the bytes at once, then the end of the input (what waits is completed).
+std::vector<TerminalKey> decode(const KeyDecoder& prototype, const std::string& bytes) {
+  KeyDecoder decoder = prototype;
+  std::vector<TerminalKey> keys;
+  for (const char c : bytes) decoder.feed(static_cast<uint8_t>(c), 0, &keys);
+  decoder.flush(&keys);
+  return keys;
+}
+
+struct Case {
+  const char* bytes;
+  const char* keys;
 };
 
-TEST(KeyDecoderTest, TerminalKeysBecomeBiosPairs) {
-  for (const KeyCase& c : kCases) {
-    Key pair = {0xEE, 0xEE};
-    ASSERT_TRUE(decode_terminal_key(c.key, &pair)) << c.name;
-    EXPECT_EQ(pair.character, c.character) << c.name;
-    EXPECT_EQ(pair.scan_code, c.scan_code) << c.name;
+TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
+  const Case kCases[] = {
+      // Cursor and editing keys, normal and application mode, VT220, rxvt, linux.
+      {"\033[A", "Up"},
+      {"\033OA", "Up"},
+      {"\033[D", "Left"},
+      {"\033OH", "Home"},
+      {"\033[H", "Home"},
+      {"\033[1~", "Home"},
+      {"\033[7~", "Home"},
+      {"\033[4~", "End"},
+      {"\033[8~", "End"},
+      {"\033OF", "End"},
+      {"\033[2~", "Ins"},
+      {"\033[3~", "Del"},
+      {"\033[5~", "PgUp"},
+      {"\033[6~", "PgDn"},
+      {"\033[Z", "S-Tab"},
+      // Function keys in each family.
+      {"\033OP", "F1"},
+      {"\033[11~", "F1"},
+      {"\033[[A", "F1"},
+      {"\033[[E", "F5"},
+      {"\033[15~", "F5"},
+      {"\033OT", "F5"},
+      {"\033[21~", "F10"},
+      {"\033[24~", "F12"},
+      {"\033O[", "F12"},
+      {"\033[25~", "S-F3"},
+      {"\033[34~", "S-F10"},
+      // Modifier forms: xterm's parameter, the older Esc O m, rxvt's finals and letters.
+      {"\033[1;5A", "C-Up"},
+      {"\033[1;2B", "S-Down"},
+      {"\033[1;3C", "A-Right"},
+      {"\033[1;9D", "A-Left"},  // Meta
+      {"\033[1;6H", "S-C-Home"},
+      {"\033O5A", "C-Up"},
+      {"\033O1;5A", "C-Up"},
+      {"\033[1;2P", "S-F1"},
+      {"\033O2P", "S-F1"},
+      {"\033[15;5~", "C-F5"},
+      {"\033[3;3~", "A-Del"},
+      {"\033[24;2~", "S-F12"},
+      {"\033[2$", "S-Ins"},
+      {"\033[7^", "C-Home"},
+      {"\033[8@", "S-C-End"},
+      {"\033[23$", "S-F11"},
+      {"\033[11^", "C-F1"},
+      {"\033[a", "S-Up"},
+      {"\033Ob", "C-Down"},
+      {"\033\033[A", "A-Up"},
+      {"\033\033OP", "A-F1"},
+      {"\033\033[5~", "A-PgUp"},
+      // The keypad in application mode, and its centre key without Num Lock.
+      {"\033Op", "KP0"},
+      {"\033Oq", "KP1"},
+      {"\033Oy", "KP9"},
+      {"\033Oj", "KP*"},
+      {"\033Ol", "KP+"},
+      {"\033On", "KP."},
+      {"\033OM", "KPEnter"},
+      {"\033[E", "KP5"},
+      {"\033OE", "KP5"},
+      {"\033[G", "KP5"},
+      // Characters reported with their modifiers.
+      {"\033[97;5u", "C-'a'"},
+      {"\033[13;2u", "S-U+000D"},
+      {"\033[27;5;9~", "C-U+0009"},
+      {"\033[120;3u", "A-'x'"},
+      // Sequences that name no key: read to their end, one key without a binding.
+      {"\033[99~", "?5"},
+      {"\033[?1;2c", "?7"},
+      {"\033[1;5K", "?6"},
+      {"\033O5Q", "C-F2"},
+      {"\033O5z", "?4"},
+      {"\033[[Z", "?4"},
+      {"\033[1;0A", "?6"},
+      {"\033[0u", "?4"},
+      {"\033[200~x", "?6 'x'"},
+      {"\033[1;2;3;4A", "?10"},
+      // Esc, Alt, and what stops a sequence short.
+      {"\033", "Esc"},
+      {"\033x", "A-'x'"},
+      {"\033X", "A-'X'"},
+      {"\033;", "A-';'"},
+      {"\033\r", "A-U+000D"},
+      {"\033\033", "Esc Esc"},
+      {"\033\033x", "Esc A-'x'"},
+      {"\033\033\033[B", "Esc A-Down"},
+      {"\033[", "A-'['"},
+      {"\033O", "A-'O'"},
+      {"\033\033[", "Esc A-'['"},
+      {"\033[1", "?3"},
+      {"\033[1\033[A", "?3 Up"},
+      {"\033[1\001", "?3 U+0001"},
+      {"\033O\001", "A-'O' U+0001"},
+      {"\033O2\033", "?3 Esc"},
+      {"\033[[", "?3"},
+      {"\033[[\r", "?3 U+000D"},
+      // UTF-8, whole and broken.
+      {"\xC3\xA9", "U+00E9"},
+      {"\xE2\x95\x94", "U+2554"},
+      {"\033\xC3\xA9", "A-U+00E9"},
+      {"\xC3", "?1"},
+      {"\xC3"
+       "A",
+       "?1 'A'"},
+      {"\xFF", "?1"},
+      {"\x80", "?1"},
+      {"\033\xFF", "?2"},
+      {"\xE0\x80\x80", "?3"},  // too long a form
+      {"\xED\xA0\x80", "?3"},  // a surrogate
+      {"\xF4\x90\x80\x80", "?4"},
+      // Plain bytes.
+      {"a", "'a'"},
+      {"\r", "U+000D"},
+      {"\x7F", "U+007F"},
+      {"\t", "U+0009"},
+  };
+  const KeyDecoder decoder;
+  for (const Case& c : kCases) {
+    const std::vector<TerminalKey> keys = decode(decoder, c.bytes);
+    EXPECT_EQ(describe(keys), c.keys) << "bytes: " << testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(total_length(keys), std::string(c.bytes).size()) << c.keys;
   }
 }
 
-TEST(KeyDecoderTest, KeysWithoutAPairGiveNone) {
+TEST(KeyDecoderTest, ASequenceLongerThanAnyKeysIsStillOneKey) {
+  const std::string bytes = "\033[" + std::string(1000, '1') + "A" + "b";
+  EXPECT_EQ(describe(decode(KeyDecoder(), bytes)), "?1003 'b'");
+}
+
+TEST(KeyDecoderTest, OutsideUtf8EachHighByteIsACharacterOfTheLocale) {
+  const KeyDecoder narrow(false);
+  EXPECT_EQ(describe(decode(narrow, "\xE9\xC3\xA9")), "byte 233 byte 195 byte 169");
+  EXPECT_EQ(describe(decode(narrow, "\033\xE9")), "A-byte 233");
+}
+
+// A byte stream with a pause before some bytes: {offset, milliseconds}.
+struct Pause {
+  size_t before;
+  int ms;
+};
+
+std::string decode_with_pauses(const std::string& bytes, std::vector<Pause> pauses) {
+  KeyDecoder decoder;
+  std::vector<TerminalKey> keys;
+  int64_t now = 1000;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (const Pause& pause : pauses) {
+      if (pause.before != i) continue;
+      // The backend looks again while waiting, as it does whenever the deadline comes.
+      const int64_t end = now + pause.ms;
+      while (decoder.pending() && decoder.deadline() <= end)
+        decoder.expire(decoder.deadline(), &keys);
+      now = end;
+    }
+    decoder.feed(static_cast<uint8_t>(bytes[i]), now, &keys);
+  }
+  decoder.expire(now + kSequenceDelayMs, &keys);
+  EXPECT_FALSE(decoder.pending());
+  EXPECT_EQ(total_length(keys), bytes.size());
+  return describe(keys);
+}
+
+TEST(KeyDecoderTest, TimeTellsEscFromAltAndASplitSequenceStaysWhole) {
   const struct {
     const char* name;
-    TerminalKey key;
-  } kNone[] = {
-      {"a character outside the PC set", ch(0x20AC)},  // euro sign
-      {"a C1 control character", ch(0x0085)},
-      {"Alt with punctuation", alt(';')},
-      {"Alt with Enter", alt(13)},
-      {"Alt with a function key", {true, static_cast<uint32_t>(KEY_UP), true}},
-      {"Ctrl-Shift-F1", fn(KEY_F(37))},
-      {"an unknown key", fn(KEY_MOUSE)},
+    const char* bytes;
+    std::vector<Pause> pauses;
+    const char* keys;
+  } kCases[] = {
+      {"Esc, then x later", "\033x", {{1, kEscapeDelayMs + 5}}, "Esc 'x'"},
+      {"Esc and x within the delay", "\033x", {{1, kEscapeDelayMs - 5}}, "A-'x'"},
+      {"Esc, then [A later", "\033[A", {{1, kEscapeDelayMs + 5}}, "Esc '[' 'A'"},
+      {"Esc, the rest soon after", "\033[A", {{1, 10}}, "Up"},
+      {"split after the introducer", "\033[4~", {{2, 10}}, "End"},
+      {"split inside the parameters", "\033[15;5~", {{3, 300}, {5, 150}}, "C-F5"},
+      {"split before the final", "\033O5A", {{3, kSequenceDelayMs - 10}}, "C-Up"},
+      {"a started sequence that never ends", "\033[15x", {{4, kSequenceDelayMs + 1}}, "?4 'x'"},
+      {"a character split", "\xE2\x95\x94", {{1, 200}, {2, 200}}, "U+2554"},
+      {"Esc Esc, then [B later", "\033\033[B", {{2, kEscapeDelayMs + 5}}, "Esc Esc '[' 'B'"},
   };
-  for (const auto& c : kNone) {
-    Key pair;
-    EXPECT_FALSE(decode_terminal_key(c.key, &pair)) << c.name;
+  for (const auto& c : kCases) EXPECT_EQ(decode_with_pauses(c.bytes, c.pauses), c.keys) << c.name;
+}
+
+TEST(KeyDecoderTest, TheDeadlineSaysWhenToLookAgain) {
+  KeyDecoder decoder;
+  std::vector<TerminalKey> keys;
+  EXPECT_EQ(decoder.deadline(), -1);
+  decoder.feed(0x1B, 100, &keys);
+  EXPECT_EQ(decoder.deadline(), 100 + kEscapeDelayMs);
+  decoder.expire(100 + kEscapeDelayMs - 1, &keys);
+  EXPECT_TRUE(keys.empty());
+  decoder.feed('[', 110, &keys);
+  decoder.feed('1', 120, &keys);
+  EXPECT_EQ(decoder.deadline(), 120 + kSequenceDelayMs);
+  decoder.feed('~', 130, &keys);
+  EXPECT_EQ(decoder.deadline(), -1);
+  EXPECT_EQ(describe(keys), "Home");
+}
+
+TEST(KeyDecoderTest, TheTerminalTypesOwnSequencesComeFirst) {
+  KeyDecoder decoder;
+  EXPECT_TRUE(decoder.add_terminal_sequence("\033\t", {KeyName::kTab, kModShift}));  // linux
+  EXPECT_TRUE(decoder.add_terminal_sequence("\033[A", {KeyName::kDown, 0}));
+  EXPECT_TRUE(decoder.add_terminal_sequence("\033[99~", {KeyName::kF9, 0}));
+  EXPECT_EQ(describe(decode(decoder, "\033\t\033[A\033[99~\033[B")), "S-Tab Down F9 Down");
+  // The base of a modifier form is looked up the same way.
+  EXPECT_EQ(describe(decode(decoder, "\033[1;5A\033[99;2~")), "C-Down S-F9");
+  decoder.clear_terminal_sequences();
+  EXPECT_EQ(describe(decode(decoder, "\033\t\033[A")), "A-U+0009 Up");
+}
+
+TEST(KeyDecoderTest, ATerminalSequenceMustBeOneWholeKeyOutsideTheKeypad) {
+  const struct {
+    const char* bytes;
+    bool taken;
+  } kCases[] = {
+      {"\033[15~", true},  {"\033Ox", false},  // the keypad's 8 stays the keypad's
+      {"\033Ot", false},   {"\033[", false},   // Esc [ waits for more
+      {"\033", false},     {"a", false},      {"\033[A\033[B", false},
+      {"\033[1;5", false}, {"\033OP", true},  {"\033[[A", true},
+  };
+  for (const auto& c : kCases) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decoder.add_terminal_sequence(c.bytes, {KeyName::kF5, 0}), c.taken)
+        << testing::PrintToString(std::string(c.bytes));
   }
 }
 

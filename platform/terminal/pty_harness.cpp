@@ -12,6 +12,7 @@
 #include <vterm.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,8 +177,38 @@ void reset_signals() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// Under job control: forks the program into a process group of its own, gives it the
+// terminal's foreground, and waits for it as a shell does, through its stops; then ends as
+// it ended (the same exit status, or the same signal).
+void run_below_a_shell() {
+  const pid_t program = fork();
+  if (program < 0) _exit(kExecFailedStatus);
+  if (program == 0) {
+    setpgid(0, 0);
+    // A process group that is not yet in the foreground may not take it unless the signal
+    // for that is held off.
+    sigset_t background_output;
+    sigemptyset(&background_output);
+    sigaddset(&background_output, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &background_output, nullptr);
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    sigprocmask(SIG_UNBLOCK, &background_output, nullptr);
+    return;
+  }
+  setpgid(program, program);
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  const int signal_number = WTERMSIG(status);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  _exit(kExecFailedStatus);
+}
+
 [[noreturn]] void exec_child(const PtyOptions& options) {
   reset_signals();
+  if (options.job_control) run_below_a_shell();
   prepare_environment(options);
   if (!options.working_directory.empty() && chdir(options.working_directory.c_str()) != 0) {
     _exit(kExecFailedStatus);
@@ -318,6 +349,17 @@ bool PtyTerminal::wait_until(const std::function<bool(const PtyTerminal&)>& cond
   }
 }
 
+bool PtyTerminal::wait_just_until(const std::function<bool(const PtyTerminal&)>& condition,
+                                  int timeout_ms) {
+  const int64_t deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (condition(*this)) return true;
+    const int left = remaining_ms(deadline);
+    if (left == 0) return false;
+    if (read_output(left) < 0) return condition(*this);
+  }
+}
+
 bool PtyTerminal::wait_for_text(std::string_view utf8_text, int timeout_ms) {
   const std::string wanted(utf8_text);
   return wait_until([&wanted](const PtyTerminal& t) { return t.screen_contains(wanted); },
@@ -391,6 +433,48 @@ bool PtyTerminal::wait_exit(int timeout_ms) {
   while (read_output(0) > 0) {
   }
   return true;
+}
+
+pid_t PtyTerminal::foreground_group() const {
+  if (master_ < 0) return -1;
+  const pid_t group = tcgetpgrp(master_);
+  return group > 0 ? group : -1;
+}
+
+bool PtyTerminal::send_signal_to_foreground(int signal_number) {
+  const pid_t group = foreground_group();
+  return group > 0 && !reaped_ && kill(-group, signal_number) == 0;
+}
+
+bool PtyTerminal::foreground_stopped() const {
+  const pid_t group = foreground_group();
+  if (group <= 0) return false;
+  const std::string path = "/proc/" + std::to_string(group) + "/stat";
+  FILE* stat = std::fopen(path.c_str(), "r");
+  if (stat == nullptr) return false;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof(line), stat) != nullptr;
+  std::fclose(stat);
+  if (!read) return false;
+  // pid (name) state ...: the name may hold blanks and parentheses, so look past the last.
+  const char* end_of_name = std::strrchr(line, ')');
+  return end_of_name != nullptr && end_of_name[1] == ' ' &&
+         (end_of_name[2] == 'T' || end_of_name[2] == 't');
+}
+
+bool PtyTerminal::keys_in_application_mode() {
+  if (vt_ == nullptr) return false;
+  char buffer[kReadChunk];
+  auto sent_for = [&](VTermKey key) {
+    vterm_keyboard_key(vt_, key, VTERM_MOD_NONE);
+    const size_t n = vterm_output_read(vt_, buffer, sizeof(buffer));
+    return std::string(buffer, n);
+  };
+  // Up is ESC [ A in the normal mode, ESC O A in the application mode; keypad 1 is "1" or
+  // ESC O q. Nothing of this reaches the program.
+  const std::string up = sent_for(VTERM_KEY_UP);
+  const std::string keypad = sent_for(VTERM_KEY_KP_1);
+  return up == "\033OA" || keypad == "\033Oq";
 }
 
 int PtyTerminal::exit_code() const {

@@ -46,6 +46,11 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   std::string term = "xterm-256color";  // TERM in the child; empty removes it
+  // Runs the program as a shell with job control does: in a process group of its own in
+  // the foreground of the terminal, below a waiting parent that stands for the shell and
+  // ends as the program ended. Only then does a stop from the keyboard stop the program
+  // (the system drops it for a session leader, whose group has no shell to continue it).
+  bool job_control = false;
 };
 
 // Named keys for PtyTerminal::press.
@@ -138,6 +143,10 @@ class PtyTerminal {
   // without it holding (false); then waits for the output to be idle.
   bool wait_until(const std::function<bool(const PtyTerminal&)>& condition,
                   int timeout_ms = kPtyTimeoutMs);
+  // As wait_until, but returns as soon as the condition holds, without waiting for the
+  // output to go quiet: for many keys in a row, each checked as soon as it shows.
+  bool wait_just_until(const std::function<bool(const PtyTerminal&)>& condition,
+                       int timeout_ms = kPtyTimeoutMs);
   // wait_until some row of the screen contains `utf8_text`.
   bool wait_for_text(std::string_view utf8_text, int timeout_ms = kPtyTimeoutMs);
 
@@ -163,6 +172,16 @@ class PtyTerminal {
 
   pid_t pid() const { return pid_; }
   bool send_signal(int signal_number);
+  // The process group in the terminal's foreground (the program's own under job_control),
+  // or -1.
+  pid_t foreground_group() const;
+  // Sends the signal to the foreground process group, as the shell's kill %1 and fg do.
+  bool send_signal_to_foreground(int signal_number);
+  // True while the foreground process group's leader is stopped.
+  bool foreground_stopped() const;
+  // True when the terminal's cursor keys or keypad are in the application mode that a
+  // full-screen program switches on (found by asking the emulator what it would send).
+  bool keys_in_application_mode();
   // Reads the rest of the output and reaps the program; false when it is still running
   // after timeout_ms.
   bool wait_exit(int timeout_ms = kPtyTimeoutMs);

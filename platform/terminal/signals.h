@@ -1,17 +1,59 @@
-// The signals that end the program from outside (SIGINT, SIGTERM, SIGHUP) while the
-// terminal is in full-screen mode. Their handlers only note the signal; the backend looks
-// at the note where it is safe to give the terminal back (outside the handler) and ends
-// the program there. The note is the one piece of process-wide state here, because a
-// signal handler can reach nothing else.
+// What the signals do while the terminal is in full-screen mode.
+//
+//  1. The end signals (kEndSignals: interrupt, termination, hang-up, quit, broken pipe, the
+//     file-size and CPU limits, the alarms and profiling timers, the two user signals) and
+//     the stop from the keyboard (SIGTSTP) are only noted by their handlers; the backend
+//     looks at the notes where it is safe to give the terminal back (outside the handler)
+//     and ends the program, or suspends it, there.
+//  2. The crash signals (kCrashSignals: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) cannot
+//     wait for that. Their handler writes the reset bytes prepared with set_crash_reset to
+//     the terminal and puts the terminal's saved line modes back, with async-signal-safe
+//     calls only; then the handler that was there before takes the signal over (at its
+//     default, the program dies of the same signal).
+//  3. A continue (SIGCONT) is noted too: a program stopped and continued from outside finds
+//     the terminal as the shell left it and must take it back.
+//  4. The notes, the reset bytes and the kept handlers are the one process-wide state here,
+//     because a signal handler can reach nothing else.
 #ifndef KRONDAL_PLATFORM_TERMINAL_SIGNALS_H_
 #define KRONDAL_PLATFORM_TERMINAL_SIGNALS_H_
 
-// Installs the noting handlers (without SA_RESTART, so a blocked read or poll returns) and
-// keeps the handlers that were there. Calling it while installed does nothing.
-void install_end_signal_handlers();
+#include <signal.h>
+#include <termios.h>
+
+#include <cstddef>
+
+inline constexpr int kEndSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGXFSZ,
+                                      SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+inline constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// The most bytes set_crash_reset keeps.
+constexpr size_t kCrashResetCapacity = 256;
+
+// Installs the handlers of every signal above (without SA_RESTART, so that a blocked read
+// or poll returns with EINTR) and keeps the handlers that were there. Calling it while
+// installed does nothing.
+void install_signal_handlers();
 // Puts the kept handlers back. Calling it while not installed does nothing.
-void restore_end_signal_handlers();
-// The signal noted first since the handlers were installed, or 0.
+void restore_signal_handlers();
+
+// The end signal noted first since the handlers were first installed, or 0. A noted end
+// signal stays noted.
 int pending_end_signal();
+// True once for each stop from the keyboard noted since the last call.
+bool take_stop_request();
+// True once for each continue noted since the last call.
+bool take_continue_notice();
+
+// Stops the process as the stop from the keyboard does by default and returns once it has
+// been continued; the stop handler is back in place afterwards. The terminal must have
+// been given back before.
+void stop_process();
+
+// What a crash signal's handler does to the terminal: writes `length` bytes (cut to
+// kCrashResetCapacity) to `output_fd` and sets the line modes `modes` on `modes_fd`.
+void set_crash_reset(int output_fd, const char* bytes, size_t length, int modes_fd,
+                     const struct termios& modes);
+// Forgets the crash reset: a crash signal then only passes on to the kept handler.
+void clear_crash_reset();
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_SIGNALS_H_

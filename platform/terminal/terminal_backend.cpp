@@ -1,6 +1,5 @@
 #include "platform/terminal/terminal_backend.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,20 +17,23 @@
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/cursor_target.h"
 #include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_facts.h"
+#include "platform/terminal/terminal_locale.h"
 
 namespace {
 
-constexpr int kEscapeDelayMs = 25;       // how long an Esc waits for the rest of a key
 constexpr int kKeyPollIntervalMs = 100;  // a key wait looks at signals this often
 constexpr int kSignalStatusBase = 128;
-constexpr int kMinimumRows = kScreenRows;
-constexpr int kMinimumColumns = kScreenColumns;
+constexpr int kMinimumRows = kNeededRows;
+constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
-constexpr uint8_t kEscCharacter = 27;
-constexpr long kClockRestNs = 1000000;  // 1 ms
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+// Rows of cells are compared as bytes: a cell is its character and attribute, no padding.
+static_assert(sizeof(Cell) == 2 * sizeof(uint8_t));
+// The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
+constexpr cc_t kInterruptCharacter = 0x03;
+constexpr cc_t kStopCharacter = 0x1A;
 
 // Cursor shape: bit 5 or 6 of the start line hides it (kCursorHiddenMask; the kit ORs in
 // 0x30 to hide); so does a start line below the end line, as on a VGA. A cursor of four
@@ -42,28 +44,12 @@ constexpr int kCursorInvisible = 0;
 constexpr int kCursorNormal = 1;
 constexpr int kCursorBlock = 2;
 
-bool locale_is_utf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 int cursor_visibility(uint8_t start, uint8_t end) {
   if ((start & kCursorHiddenMask) != 0) return kCursorInvisible;
   const int first = start & kCursorLineMask;
   const int last = end & kCursorLineMask;
   if (first > last) return kCursorInvisible;
   return last - first + 1 >= kBlockCursorLines ? kCursorBlock : kCursorNormal;
-}
-
-// Binds the application-keypad sequences to codes of their own: terminal types name only
-// some of them (the corners and the centre), or name the others with codes of their own
-// making, so every one is bound afresh.
-void bind_keypad_sequences() {
-  for (int i = 0; kKeypadFinals[i] != '\0'; ++i) {
-    const char sequence[] = {'\033', 'O', kKeypadFinals[i], '\0'};
-    if (key_defined(sequence) != 0) define_key(sequence, 0);
-    define_key(sequence, static_cast<int>(kKeypadCodeBase) + i);
-  }
 }
 
 void init_colour_pairs(int depth, int first_pair) {
@@ -92,7 +78,8 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::probe(PcMachine& pc) {
-  const TerminalFacts facts = read_terminal_facts();
+  facts_ = read_terminal_facts();
+  const TerminalFacts& facts = facts_;
   const bool usable =
       facts.input_is_terminal && facts.output_is_terminal && facts.type_known && facts.addressable;
   pc.equipment = static_cast<uint16_t>((pc.equipment & ~kEquipmentVideoMask) | kEquipmentColour80);
@@ -123,47 +110,92 @@ void TerminalBackend::probe(PcMachine& pc) {
   pc.ticks = ticks_now();
 }
 
+void TerminalBackend::explain_refusal() const {
+  const std::string reason = refusal_reason(facts_);
+  if (reason.empty()) return;
+  std::fprintf(stderr, "%s\n", reason.c_str());
+  std::fflush(stderr);
+}
+
 bool TerminalBackend::start() {
   if (state_ == State::kActive) return true;
   if (state_ == State::kFailed) return false;
   if (state_ == State::kReleased) {
     // Back from release: curses takes the screen again at the next refresh.
     reset_prog_mode();
-    install_end_signal_handlers();
+    keyboard_.resume();
+    set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
+                    shell_modes_);
+    install_signal_handlers();
     state_ = State::kActive;
     clearok(stdscr, TRUE);
+    handed_valid_ = false;
     return true;
   }
   // Only the character classes: numbers are formatted with a "." whatever the locale.
-  std::setlocale(LC_CTYPE, "");
-  utf8_ = locale_is_utf8();
+  utf8_ = use_terminal_ctype();
+  tcgetattr(STDIN_FILENO, &shell_modes_);
   set_escdelay(kEscapeDelayMs);
+  // The size is the window's, whatever LINES and COLUMNS say.
+  use_env(FALSE);
+  use_tioctl(TRUE);
+  // The handlers go in first: curses then installs none of its own (its interrupt handler
+  // would end the program with status 1), and leaves the stop signal alone instead of
+  // ignoring it for the length of every refresh.
+  install_signal_handlers();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) {
+    restore_signal_handlers();
     state_ = State::kFailed;
     return false;
   }
   set_term(screen_);
   set_escdelay(kEscapeDelayMs);  // this screen's own delay, whatever ESCDELAY says
+  // A refresh goes out whole: keys that are waiting are read after it, not looked for in
+  // the middle of it.
+  typeahead(-1);
   raw();
   noecho();
   nonl();
-  keypad(stdscr, TRUE);
   // No meta(): curses takes eight-bit input as the line modes give it, and switching the
   // terminal's meta mode on would make Alt send eight-bit characters instead of Esc and the
   // key, and stay on after the end (curses never switches it off).
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  bind_keypad_sequences();
+  keyboard_.start(utf8_);
   colour_depth_ = kNoColours;
   if (has_colors() && start_color() == OK) {
     colour_depth_ = colour_depth(COLORS, COLOR_PAIRS);
     first_pair_ = first_colour_pair(colour_depth_, COLOR_PAIRS);
     if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_, first_pair_);
   }
-  install_end_signal_handlers();
+  take_keyboard_signals();
+  exit_bytes_ = full_screen_exit_bytes();
+  exit_bytes_ += keyboard_.exit_bytes();
+  set_crash_reset(STDOUT_FILENO, exit_bytes_.data(), exit_bytes_.size(), STDIN_FILENO,
+                  shell_modes_);
+  // Until curses has once taken the terminal back from the shell it writes each refresh out
+  // in pieces, one write at every cursor movement; after that, in one. Leaving full-screen
+  // mode and taking it again at once, before anything is drawn, gets the one write from the
+  // first refresh on.
+  endwin();
+  doupdate();
+  keyboard_.resume();  // the end switched the keypad out of application mode
   state_ = State::kActive;
+  handed_valid_ = false;
   return true;
+}
+
+void TerminalBackend::take_keyboard_signals() {
+  struct termios modes = {};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_lflag |= ISIG;
+  modes.c_cc[VINTR] = kInterruptCharacter;
+  modes.c_cc[VSUSP] = kStopCharacter;
+  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+  // Curses puts these modes back whenever it takes the terminal again.
+  def_prog_mode();
 }
 
 void TerminalBackend::draw(const PcMachine& pc) {
@@ -175,23 +207,52 @@ void TerminalBackend::draw(const PcMachine& pc) {
   getmaxyx(stdscr, rows, columns);
   if (rows > kScreenRows) rows = kScreenRows;
   if (columns > kScreenColumns) columns = kScreenColumns;
+  // A cleared window (a resize, a redraw) has lost every cell it was handed.
+  if (is_cleared(stdscr) || depth != handed_depth_) handed_valid_ = false;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const Cell& cell = pc.video[page][row][column];
-      const CellStyle style = cell_style(cell.attribute, depth, first_pair_);
+    // Most rows are as they were: one comparison of the whole row passes them by.
+    if (handed_valid_ &&
+        std::memcmp(handed_[row], pc.video[page][row], sizeof(handed_[row])) == 0) {
+      continue;
+    }
+    const Cell* cells = pc.video[page][row];
+    Cell* handed = handed_[row];
+    int column = 0;
+    while (column < columns) {
+      if (handed_valid_ && handed[column].character == cells[column].character &&
+          handed[column].attribute == cells[column].attribute) {
+        ++column;
+        continue;
+      }
+      // A run of changed cells in one attribute goes to curses in one call.
+      const uint8_t attribute = cells[column].attribute;
+      const int start = column;
+      wchar_t glyphs[kScreenColumns];
+      int length = 0;
+      while (column < columns && cells[column].attribute == attribute &&
+             !(handed_valid_ && handed[column].character == cells[column].character &&
+               handed[column].attribute == attribute)) {
+        const uint8_t character = cells[column].character;
+        glyphs[length++] = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
+                                 : static_cast<wchar_t>(cp437_ascii_stand_in(character));
+        handed[column] = cells[column];
+        ++column;
+      }
+      const CellStyle style = cell_style(attribute, depth, first_pair_);
       attr_t attributes = A_NORMAL;
       if (style.bold) attributes |= A_BOLD;
       if (style.reverse) attributes |= A_REVERSE;
       if (style.underline) attributes |= A_UNDERLINE;
-      wchar_t text[2] = {0, 0};
-      text[0] = utf8_ ? static_cast<wchar_t>(cp437_glyph(cell.character))
-                      : static_cast<wchar_t>(cp437_ascii_stand_in(cell.character));
-      cchar_t glyph;
-      setcchar(&glyph, text, attributes, static_cast<short>(style.pair), nullptr);
+      wattr_set(stdscr, attributes, static_cast<short>(style.pair), nullptr);
       // The lower right cell cannot move the cursor on; curses still stores the glyph.
-      mvwadd_wch(stdscr, row, column, &glyph);
+      mvwaddnwstr(stdscr, row, start, glyphs, length);
     }
   }
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  // Rows and columns beyond the window were not handed over: a larger window later needs
+  // them all.
+  handed_valid_ = rows == kScreenRows && columns == kScreenColumns;
+  handed_depth_ = depth;
   place_cursor(pc);
 }
 
@@ -202,58 +263,57 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
   int columns = 0;
   getmaxyx(stdscr, rows, columns);
   int visibility = cursor_visibility(pc.cursor_start, pc.cursor_end);
-  if (at.row >= rows || at.column >= columns || at.row >= kScreenRows ||
-      at.column >= kScreenColumns) {
+  int row = at.row;
+  int column = at.column;
+  if (visibility == kCursorInvisible) {
+    // Hidden, it still shows screen readers where the bar or the entry is.
+    hidden_cursor_target(page, &row, &column);
+  }
+  if (row >= rows || column >= columns || row >= kScreenRows || column >= kScreenColumns) {
     visibility = kCursorInvisible;
   } else {
-    wmove(stdscr, at.row, at.column);
+    wmove(stdscr, row, column);
   }
-  curs_set(visibility);
+  // Taken back from the shell, the terminal enters full-screen mode only at the next
+  // refresh, and the normal screen keeps the cursor it had then: the shape waits for it.
+  cursor_visibility_ = visibility;
+  if (!isendwin()) curs_set(visibility);
 }
 
 void TerminalBackend::present(PcMachine& pc) {
+  shown_ = &pc;
   end_on_signal();
   if (!start()) return;
   draw(pc);
   wrefresh(stdscr);
+  curs_set(cursor_visibility_);
+}
+
+void TerminalBackend::redraw_all() {
+  if (state_ != State::kActive || shown_ == nullptr) return;
+  clearok(curscr, TRUE);
+  handed_valid_ = false;
+  draw(*shown_);
+  wrefresh(stdscr);
+  curs_set(cursor_visibility_);
+}
+
+void TerminalBackend::suspend() {
+  keyboard_.stop();
+  curs_set(kCursorNormal);
+  endwin();
+  std::fflush(stdout);
+  stop_process();
+  reset_prog_mode();
+  keyboard_.resume();
+  redraw_all();
 }
 
 void TerminalBackend::drain_input(PcMachine& pc) {
-  for (;;) {
-    wint_t code = 0;
-    int result = wget_wch(stdscr, &code);
-    if (result == ERR) return;
-    if (result == KEY_CODE_YES && code == KEY_RESIZE) {
-      wclear(stdscr);
-      draw(pc);
-      wrefresh(stdscr);
-      continue;
-    }
-    TerminalKey key = {result == KEY_CODE_YES, static_cast<uint32_t>(code), false};
-    if (!key.function_key && code == kEscCharacter) {
-      // Alt sends Esc and the key together: a key that is there at once belongs to it.
-      wint_t next = 0;
-      const int next_result = wget_wch(stdscr, &next);
-      if (next_result == OK) {
-        Key pair;
-        if (decode_terminal_key({false, static_cast<uint32_t>(next), true}, &pair)) {
-          pc.keys.push_back(pair);
-          continue;
-        }
-      }
-      Key esc;
-      if (decode_terminal_key(key, &esc)) pc.keys.push_back(esc);
-      if (next_result == ERR) return;
-      key = {next_result == KEY_CODE_YES, static_cast<uint32_t>(next), false};
-      if (key.function_key && next == KEY_RESIZE) {
-        wclear(stdscr);
-        draw(pc);
-        wrefresh(stdscr);
-        continue;
-      }
-    }
-    Key pair;
-    if (decode_terminal_key(key, &pair)) pc.keys.push_back(pair);
+  if (keyboard_.take_input(pc)) {
+    wclear(stdscr);
+    draw(pc);
+    wrefresh(stdscr);
   }
 }
 
@@ -269,7 +329,7 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
     if (!wait || !pc.keys.empty()) return;
     wrefresh(stdscr);  // the cursor stands where the model has it while waiting
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, kKeyPollIntervalMs);
+    const int ready = poll(&input, 1, keyboard_.wait_limit_ms(kKeyPollIntervalMs));
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);
@@ -283,34 +343,54 @@ void TerminalBackend::update_ticks(PcMachine& pc) {
   // keyboard interrupt puts them there: an Esc and a key typed after it stay two keys
   // instead of meeting in the input queue, where they would read as Alt with the key.
   if (state_ == State::kActive) drain_input(pc);
-  const uint32_t now = ticks_now();
+  uint32_t now = ticks_now();
   if (now == pc.ticks) {
-    // A busy wait reads the clock over and over; a moment's rest between reads keeps it
-    // from holding a processor at full load for nothing (a tick is 55 ms long).
-    const struct timespec rest = {0, kClockRestNs};
-    nanosleep(&rest, nullptr);
+    // A busy wait reads the clock over and over for a count that changes every 55 ms:
+    // sleep until the next tick begins, or a key or a signal comes, instead.
+    const int64_t left = nanoseconds_to_next_tick();
+    const struct timespec timeout = {static_cast<time_t>(left / kNanosecondsPerSecond),
+                                     static_cast<long>(left % kNanosecondsPerSecond)};
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const nfds_t watched = state_ == State::kActive ? 1 : 0;
+    const int ready = ppoll(&input, watched, &timeout, nullptr);
+    if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      // The terminal hung up: end as the hang-up signal would.
+      end_program(kSignalStatusBase + SIGHUP);
+    }
+    end_on_signal();
+    if (ready > 0) drain_input(pc);
+    now = ticks_now();
   }
   pc.ticks = now;
 }
 
 void TerminalBackend::beep() {
-  if (state_ == State::kActive) {
-    ::beep();
-  }
+  if (state_ == State::kActive) keyboard_.beep();
 }
 
 void TerminalBackend::release() {
   if (state_ != State::kActive) return;
+  keyboard_.stop();
   curs_set(kCursorNormal);
   endwin();
   std::fflush(stdout);
-  restore_end_signal_handlers();
+  clear_crash_reset();
+  restore_signal_handlers();
   state_ = State::kReleased;
 }
 
 void TerminalBackend::end_on_signal() {
   const int signal_number = pending_end_signal();
   if (signal_number != 0) end_program(kSignalStatusBase + signal_number);
+  if (state_ != State::kActive) return;
+  if (take_stop_request()) {
+    suspend();
+  } else if (take_continue_notice()) {
+    // Stopped and continued from outside: the shell has had the terminal meanwhile.
+    reset_prog_mode();
+    keyboard_.resume();
+    redraw_all();
+  }
 }
 
 void TerminalBackend::end_program(int status) {

@@ -5,23 +5,39 @@
 //  1. probe() comes first, before anything is drawn. It only looks (is there a terminal, what
 //     type, how big, colours, mouse) and fills in the machine's video mode, equipment word,
 //     mouse vector and clock; the terminal is left untouched, so a program that finds the
-//     mode unusable can print its message and end without a trace on the screen.
+//     mode unusable can print its message and end without a trace on the screen. The size
+//     is the window's (TIOCGWINSZ), never LINES or COLUMNS from the environment.
 //  2. Curses starts on the first present() (or poll_keys()), in the full-screen mode of the
-//     terminal. Only then are the handlers for SIGINT, SIGTERM and SIGHUP installed.
-//  3. A signal ends the program as a report does: the terminal is given back, nothing else
-//     is closed or written, and the exit status is 128 + the signal number. It is noticed
-//     while waiting for a key, while the clock is read (busy waits), and at each present().
-//  4. release() gives the terminal back as it was found: modes, cursor, the normal screen.
+//     terminal. Only then are the signal handlers installed (platform/terminal/signals.h).
+//  3. The terminal's own keys for the interrupt and the stop (Ctrl-C and Ctrl-Z) work as in
+//     any full-screen program; the quit key is switched off, so no other key changes meaning.
+//  4. A signal that ends the program ends it as a report does: the terminal is given back,
+//     nothing else is closed or written, and the exit status is 128 + the signal number.
+//     A stop gives the terminal back while the program is stopped and redraws the screen
+//     when it goes on. Both are noticed while waiting for a key, while the clock is read
+//     (busy waits), and at each present(). A crash signal resets the terminal from its
+//     handler and the program dies of it.
+//  5. release() gives the terminal back as it was found: modes, cursor, the normal screen.
 //     It may be called any number of times; a present() after it takes the screen again.
-//  5. The cells of the active page are drawn as glyphs of the PC character set (in a UTF-8
-//     locale; other locales get plain ASCII stand-ins). A terminal smaller than 80x25 shows
-//     the upper-left part that fits; nothing fails.
+//  6. The cells of the active page are drawn as glyphs of the PC character set (in a UTF-8
+//     locale, or C.UTF-8 when the environment names a UTF-8 locale the system lacks; other
+//     locales get plain ASCII stand-ins). Only the cells that changed since the last
+//     present() are handed to curses. A terminal smaller than 80x25 shows the upper-left
+//     part that fits; nothing fails.
+//  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the first
+//     cell of the item under the bar of the menu being read, or on the current window's
+//     cursor (the next cell of an entry), so that screen readers follow the bar.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 
+#include <termios.h>
+
 #include <cstdint>
+#include <string>
 
 #include "platform/pc.h"
+#include "platform/terminal/terminal_facts.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 // Video modes that probe() reports.
 constexpr uint8_t kModeColourText = 3;      // a colour terminal of at least 80x25
@@ -51,6 +67,9 @@ class TerminalBackend : public Backend {
   // (kMouseDriver... when the terminal type has a mouse key or the console mouse daemon's
   // socket /dev/gpmctl exists, offset 0 otherwise) and pc.ticks. Writes nothing anywhere.
   void probe(PcMachine& pc);
+  // After a probe() that found the terminal unusable, writes why as one line to standard
+  // error (see refusal_reason); otherwise writes nothing.
+  void explain_refusal() const;
 
   // Moves the keys typed so far into pc.keys as BIOS (character, scan code) pairs. With
   // wait, blocks until there is at least one; a resize is redrawn meanwhile. Ends the
@@ -62,7 +81,7 @@ class TerminalBackend : public Backend {
   // Draws the active page and places the cursor in its shape; curses sends only the cells
   // that changed since the last present().
   void present(PcMachine& pc) override;
-  // The terminal bell.
+  // The terminal bell; the bells of one burst of input ring once, when it is over.
   void beep() override;
   // Leaves the full-screen mode and puts the terminal's modes and the previous signal
   // handlers back. Idempotent.
@@ -73,11 +92,23 @@ class TerminalBackend : public Backend {
 
   // Starts curses (or takes the screen back after release); false when it cannot.
   bool start();
+  // The line modes of full-screen mode: curses' raw mode with the interrupt and stop keys
+  // giving their signals again and the quit key off.
+  void take_keyboard_signals();
+  // Hands curses the cells that differ from what it was last handed (every cell after a
+  // start or a clear) and places the cursor.
   void draw(const PcMachine& pc);
   void place_cursor(const PcMachine& pc);
-  // Reads what curses has; pushes keys onto pc.keys. Returns once nothing more is there.
+  // Draws every cell anew on a cleared terminal and shows it.
+  void redraw_all();
+  // Gives the terminal back, stops the process until it is continued, and takes the
+  // terminal back with the screen redrawn.
+  void suspend();
+  // Reads what the terminal sent; pushes keys onto pc.keys (platform/terminal/
+  // terminal_keyboard.h). Returns once nothing more is there.
   void drain_input(PcMachine& pc);
-  // Ends the program when a signal is pending (after giving the terminal back).
+  // Ends the program when an end signal is pending (after giving the terminal back),
+  // suspends it after a stop, and takes the terminal back after a continue from outside.
   void end_on_signal();
   [[noreturn]] void end_program(int status);
 
@@ -86,6 +117,16 @@ class TerminalBackend : public Backend {
   int colour_depth_ = 0;  // 0 no colours, 8 or 16
   int first_pair_ = 0;    // the colour pair of light grey on black
   bool utf8_ = false;
+  TerminalFacts facts_;
+  struct termios shell_modes_ = {};  // the line modes found, for the crash reset
+  std::string exit_bytes_;           // what leaves full-screen mode, for the crash reset
+  // What curses was last handed, cell by cell, and in which colour depth.
+  Cell handed_[kScreenRows][kScreenColumns];
+  bool handed_valid_ = false;
+  int handed_depth_ = -1;
+  int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
+  PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
+  TerminalKeyboard keyboard_;
 };
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_

@@ -100,6 +100,36 @@ TEST(TerminalBackendTest, WithoutAUtf8LocaleGlyphsBecomeAsciiStandIns) {
   EXPECT_EQ(terminal.text(kGlyphRow + 0x8, kGlyphColumn, 16), "????????????????");
 }
 
+TEST(TerminalBackendTest, AUtf8LocaleTheSystemLacksStillGetsTheGlyphs) {
+  // C.UTF-8 stands in for a UTF-8 locale that is named but not installed; a locale
+  // installed here draws the same glyphs.
+  const std::vector<std::string> kEnvironments[] = {
+      {"LANG=en_US.UTF-8"}, {"LANG=C", "LC_CTYPE=de_DE.utf8"}, {"LC_ALL=xx_XX.UTF-8"}};
+  for (const auto& environment : kEnvironments) {
+    SCOPED_TRACE(environment.back());
+    PtyOptions options = check_options();
+    options.environment = environment;
+    PtyTerminal terminal;
+    start_check(terminal, options);
+    EXPECT_EQ(terminal.text(kGlyphRow + 0xC, kGlyphColumn, 16), "└┴┬├─┼╞╟╚╔╩╦╠═╬╧");
+    EXPECT_EQ(terminal.text(kGlyphRow + 0x0, kGlyphColumn, 16), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼");
+  }
+}
+
+TEST(TerminalBackendTest, TheWindowsSizeCountsNotLinesAndColumns) {
+  const std::vector<std::string> kEnvironments[] = {
+      {"LINES=24", "COLUMNS=80"}, {"LINES=30", "COLUMNS=100"}, {"LINES=10", "COLUMNS=20"}};
+  for (const auto& environment : kEnvironments) {
+    SCOPED_TRACE(environment[0] + " " + environment[1]);
+    PtyOptions options = check_options();
+    options.environment = environment;
+    PtyTerminal terminal;
+    start_check(terminal, options);
+    EXPECT_EQ(terminal.cell(24, 79).character, U'╝');  // the last row and column are drawn
+    EXPECT_EQ(terminal.text(kGlyphRow + 0xC, kGlyphColumn, 16), "└┴┬├─┼╞╟╚╔╩╦╠═╬╧");
+  }
+}
+
 TEST(TerminalBackendTest, AttributesComeOutInTheTerminalsColours) {
   const struct {
     const char* term;
@@ -242,7 +272,11 @@ TEST(TerminalBackendTest, KeysArriveAsBiosPairs) {
       {"keypad 7", key(TermKey::kKeypad7), "055/071"},
       {"keypad 8", key(TermKey::kKeypad8), "056/072"},
       {"digit 8", text("8"), "056/009"},
-      {"Ctrl-C", text("c", kCtrl), "003/046"},
+      {"Ctrl-A", text("a", kCtrl), "001/030"},
+      // Flow control and the quit key are off: these are keys like any other.
+      {"Ctrl-S", text("s", kCtrl), "019/031"},
+      {"Ctrl-Q", text("q", kCtrl), "017/016"},
+      {"Ctrl-backslash", text("\\", kCtrl), "028/043"},
       {"e acute", text("é"), "130/000"},
       {"Esc", key(TermKey::kEscape), "027/001"},
       {"Alt-x", text("x", kAlt), "000/045"},

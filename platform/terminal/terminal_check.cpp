@@ -2,6 +2,8 @@
 // 256 characters of the PC set in a 16 x 16 block (row 1 + high nibble, column 4 + low
 // nibble), a row of attribute samples (row 18), and the BIOS pair of every key typed: row 20
 // counts the keys and shows the last pair ("key 3: 027/001"), row 21 the pairs before it.
+// What the terminal sends without a pair (an unknown sequence, a character outside the PC
+// set) shows nothing and rings the bell, as in any program on this backend.
 // Row 0 names the video mode and whether a mouse driver was found; the last cell of the
 // screen holds a double-line corner. Some keys do more:
 //   F10  ends the program normally (status 0);

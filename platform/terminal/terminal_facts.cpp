@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 // term.h names every terminal capability as a macro (columns, lines, ...), so this file
 // includes nothing that uses such words.
@@ -42,6 +43,10 @@ TerminalFacts read_terminal_facts() {
 
   const char* type = std::getenv("TERM");
   if (type == nullptr || type[0] == '\0') return facts;
+  facts.type = type;
+  // The entry's own size only where the window has none; never the environment's.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   // A private terminal record: cur_term is put back as it was and the new one freed.
   TERMINAL* before = cur_term;
   int error = 0;
@@ -58,6 +63,57 @@ TerminalFacts read_terminal_facts() {
   TERMINAL* probed = set_curterm(before);
   del_curterm(probed);
   return facts;
+}
+
+std::string refusal_reason(const TerminalFacts& facts) {
+  const char* program = "KRONDAL";
+  if (!facts.input_is_terminal || !facts.output_is_terminal) {
+    const char* which = !facts.input_is_terminal && !facts.output_is_terminal
+                            ? "standard input and standard output are"
+                        : !facts.input_is_terminal ? "standard input is"
+                                                   : "standard output is";
+    return std::string(program) + " needs a terminal, but " + which + " not a terminal";
+  }
+  if (facts.type.empty()) {
+    return std::string("TERM is not set; ") + program +
+           " needs a terminal type that can place the cursor";
+  }
+  if (!facts.type_known) {
+    return "The terminal type TERM=" + facts.type + " is unknown; " + program +
+           " needs one that can place the cursor";
+  }
+  if (!facts.addressable) {
+    return "The terminal type TERM=" + facts.type + " cannot place the cursor; " + program +
+           " needs one that can";
+  }
+  if (facts.width < kNeededColumns || facts.height < kNeededRows) {
+    return "The terminal is " + std::to_string(facts.width) + "x" + std::to_string(facts.height) +
+           "; " + program + " needs at least " + std::to_string(kNeededColumns) + "x" +
+           std::to_string(kNeededRows);
+  }
+  return "";
+}
+
+std::string full_screen_exit_bytes() {
+  // In the order curses leaves full-screen mode in.
+  static constexpr const char* kCapabilities[] = {"sgr0", "op", "cnorm", "rmkx", "rmcup"};
+  std::string bytes;
+  for (const char* name : kCapabilities) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) continue;
+    // Padding ($<5>, $<2*/>) is for the terminal's timing, not for the terminal to see.
+    for (const char* p = value; *p != '\0'; ++p) {
+      if (p[0] == '$' && p[1] == '<') {
+        const char* end = std::strchr(p, '>');
+        if (end != nullptr) {
+          p = end;
+          continue;
+        }
+      }
+      bytes.push_back(*p);
+    }
+  }
+  return bytes;
 }
 
 bool console_mouse_daemon_running() {

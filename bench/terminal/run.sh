@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the program, the minimal ncursesw menu and the benchmark driver optimised, and runs
+# the terminal benchmark: krondal and the minimal program side by side in one run, through
+# the pseudo-terminal harness. Arguments go to the driver (the number of Down keys).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build="$top/build/bench-terminal"
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKRONDAL_BENCH=ON -DBUILD_TESTING=ON \
+  >/dev/null
+cmake --build "$build" -j "$(nproc)" --target terminal_bench >/dev/null
+"$build/bench/terminal/terminal_bench" "$@"

@@ -1,0 +1,125 @@
+// Fuzz target of the terminal's key decoder: any byte stream, cut into reads at any points
+// with any pauses between them, decodes into keys without a crash or a hang; the keys account
+// for every byte, in order; an Esc key only ever comes from an Esc byte that nothing followed
+// within the Esc delay (or that another Esc followed), never from inside a sequence; and
+// pauses shorter than the Esc delay change nothing.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_pairs.h"
+
+namespace {
+
+constexpr uint8_t kEscByte = 0x1B;
+constexpr int kMostTerminalSequences = 4;
+constexpr size_t kLongestTerminalSequence = 12;
+constexpr int64_t kStartMs = 1000000;
+
+// Pauses before a read, from nothing to longer than a started sequence waits.
+constexpr int kPausesMs[] = {0,
+                             1,
+                             kEscapeDelayMs - 1,
+                             kEscapeDelayMs,
+                             kEscapeDelayMs + 1,
+                             kSequenceDelayMs - 1,
+                             kSequenceDelayMs,
+                             3 * kSequenceDelayMs};
+
+struct Stream {
+  std::string bytes;
+  std::vector<int64_t> times;  // when each byte was read
+};
+
+// Feeds the stream as the backend does: before a byte read at time t, whatever was pending
+// has been completed at its deadline if that came first.
+std::vector<TerminalKey> decode(const KeyDecoder& prototype, const Stream& stream) {
+  KeyDecoder decoder = prototype;
+  std::vector<TerminalKey> keys;
+  for (size_t i = 0; i < stream.bytes.size(); ++i) {
+    while (decoder.pending() && decoder.deadline() <= stream.times[i]) {
+      decoder.expire(decoder.deadline(), &keys);
+    }
+    decoder.feed(static_cast<uint8_t>(stream.bytes[i]), stream.times[i], &keys);
+  }
+  decoder.flush(&keys);
+  if (decoder.pending()) std::abort();
+  return keys;
+}
+
+bool is_esc_key(const TerminalKey& key) {
+  return key.kind == TerminalKeyKind::kCharacter && key.character == kEscByte && key.modifiers == 0;
+}
+
+bool same_keys(const std::vector<TerminalKey>& a, const std::vector<TerminalKey>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].kind != b[i].kind || a[i].length != b[i].length || a[i].modifiers != b[i].modifiers ||
+        a[i].character != b[i].character ||
+        (a[i].kind == TerminalKeyKind::kNamed && a[i].name != b[i].name)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void check(const Stream& stream, const std::vector<TerminalKey>& keys) {
+  size_t offset = 0;
+  for (const TerminalKey& key : keys) {
+    if (key.length == 0) std::abort();
+    if (is_esc_key(key)) {
+      if (key.length != 1 || static_cast<uint8_t>(stream.bytes[offset]) != kEscByte) std::abort();
+      const size_t next = offset + 1;
+      const bool alone = next == stream.bytes.size() ||
+                         static_cast<uint8_t>(stream.bytes[next]) == kEscByte ||
+                         stream.times[next] - stream.times[offset] >= kEscapeDelayMs;
+      if (!alone) std::abort();  // an Esc out of the inside of a sequence
+    }
+    Key pair;
+    bios_key_pair(key, &pair);
+    offset += key.length;
+  }
+  if (offset != stream.bytes.size()) std::abort();  // every byte accounted for, once
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider provider(data, size);
+  KeyDecoder decoder(provider.ConsumeBool());
+  const int terminal_sequences = provider.ConsumeIntegralInRange(0, kMostTerminalSequences);
+  for (int i = 0; i < terminal_sequences; ++i) {
+    const std::string bytes = provider.ConsumeRandomLengthString(kLongestTerminalSequence);
+    const auto name = static_cast<KeyName>(
+        provider.ConsumeIntegralInRange<int>(0, static_cast<int>(KeyName::kKeypadEnter)));
+    decoder.add_terminal_sequence(bytes, {name, provider.ConsumeIntegral<uint8_t>()});
+  }
+  Stream paused;  // the reads with their pauses
+  Stream brief;   // the same reads, every pause shorter than the Esc delay
+  int64_t now = kStartMs;
+  int64_t brief_now = kStartMs;
+  while (provider.remaining_bytes() > 0) {
+    const int pause = provider.PickValueInArray(kPausesMs);
+    const std::string read = provider.ConsumeRandomLengthString();
+    now += pause;
+    if (!read.empty()) brief_now += pause % kEscapeDelayMs;  // one short pause per read
+    for (const char c : read) {
+      paused.bytes.push_back(c);
+      paused.times.push_back(now);
+      brief.bytes.push_back(c);
+      brief.times.push_back(brief_now);
+    }
+  }
+  const std::vector<TerminalKey> keys = decode(decoder, paused);
+  check(paused, keys);
+  Stream whole = brief;
+  for (int64_t& time : whole.times) time = kStartMs;
+  const std::vector<TerminalKey> brief_keys = decode(decoder, brief);
+  check(brief, brief_keys);
+  if (!same_keys(brief_keys, decode(decoder, whole))) std::abort();
+  return 0;
+}

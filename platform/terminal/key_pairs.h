@@ -1,0 +1,36 @@
+// Keys read from the terminal (platform/terminal/key_decoder.h) turned into the
+// (character, scan code) pairs that the PC keyboard BIOS gives for the same keys on a US
+// keyboard.
+//
+// The rules:
+//  1. A printable ASCII character: the character and the scan code of its key (shifted or
+//     not: 'a' and 'A' both 30, '1' and '!' both 2).
+//  2. Enter 13/28, Esc 27/1, Tab 9/15, Backspace (8 or 127) 8/14; Ctrl with a letter: 1 to
+//     26 with the letter's scan code; the other control bytes as Ctrl with the key that
+//     makes them on a PC (0 as Ctrl-2, 28 to 31 as Ctrl-\ ] 6 -).
+//  3. Keys without a character: 0 and the scan code: the cursor keys, Home, End, PgUp,
+//     PgDn, Ins, Del, Shift-Tab, F1 to F12, with the pairs of their Shift, Ctrl and Alt
+//     forms (an enhanced keyboard's: Ctrl-Up 0/141, Alt-Del 0/163 ...). With several
+//     modifiers the PC's order decides: Alt before Ctrl before Shift.
+//  4. Alt with a letter: 0 and the letter's scan code; Alt with a digit-row key, '-' or '=':
+//     0 and 120 to 131; Alt with other punctuation, Enter, Backspace or Tab: 0 and the key's
+//     scan code (Alt-Tab 165), as an enhanced keyboard gives them.
+//  5. The numeric keypad (in the terminal's application keypad mode): its digit and the
+//     keypad key's own scan code (7 is '7'/71 ... 0 is '0'/82), so a keypad digit differs
+//     from the digit row as it does on a PC; keypad Enter 13/28. With Shift, a digit key is
+//     the cursor key it carries; with Ctrl, that key's Ctrl form.
+//  6. Any other character that the PC character set has (é, ü, ½, box lines): its byte with
+//     scan code 0, as a PC gives a character entered with Alt and the keypad digits.
+//  7. No pair: a character outside the PC set, Alt with one, kUnknown, and the modified
+//     forms that a PC keyboard does not have.
+#ifndef KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_
+#define KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_
+
+#include "platform/pc.h"
+#include "platform/terminal/key_decoder.h"
+
+// Fills *pair and returns true when the key has a BIOS pair; false when it has none. A narrow
+// character must have been made Unicode first.
+bool bios_key_pair(const TerminalKey& key, Key* pair);
+
+#endif  // KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_

@@ -1,0 +1,69 @@
+// The keyboard side of the terminal backend: reads the bytes that the terminal sends,
+// decodes them (platform/terminal/key_decoder.h) with the terminal type's own key strings
+// first, and puts BIOS pairs (platform/terminal/key_pairs.h) into the machine's keyboard
+// buffer; rings the bell for keys that have none, and for the kit's refusals.
+//
+// Conventions:
+//  1. Curses only carries the bytes: its own key decoding is off (stdscr's keypad flag is
+//     off), so it never takes a sequence apart. The terminal's keypad is switched to
+//     application mode (smkx) here; curses switches it back (rmkx) at each end.
+//  2. A terminal type without a string for that (the linux console, VT220) but with ANSI
+//     cursor addressing gets DEC's, Esc = here and Esc > from stop() (and exit_bytes(), for
+//     an emergency reset).
+//  3. A key without a BIOS pair, an unknown sequence, and every beep() are one bell; bells
+//     asked for within one burst of input (keys arriving closer together than kBellQuietMs,
+//     as a paste does) ring once, when the input has been quiet that long.
+//  4. Everything here runs only while curses is started.
+#ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
+#define KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+#include "platform/terminal/key_decoder.h"
+
+// How long the input stays quiet before a bell asked for rings.
+constexpr int kBellQuietMs = kEscapeDelayMs;
+
+class TerminalKeyboard {
+ public:
+  TerminalKeyboard() = default;
+  TerminalKeyboard(const TerminalKeyboard&) = delete;
+  TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
+
+  // Right after curses started on the terminal: keypad mode on (convention 1 and 2), the
+  // terminal type's key strings read, utf8 as the locale's character set is.
+  void start(bool utf8);
+  // After curses took the terminal back (after an end or a stop): keypad mode on again.
+  void resume();
+  // Right before curses gives the terminal back: keypad mode off where curses does not know
+  // how (convention 2).
+  void stop();
+  // What stop() writes, for a reset from a signal handler.
+  std::string exit_bytes() const;
+
+  // Reads every byte that is there and puts the keys it completes into pc.keys. True when
+  // the terminal's size changed meanwhile (the screen must be drawn anew).
+  bool take_input(PcMachine& pc);
+  // A bell, rung once the input is quiet (convention 3).
+  void beep() { bell_wanted_ = true; }
+  // How long a wait for input may last (at most longest_ms) before take_input must run
+  // again: to end a lone Esc, or to ring a bell.
+  int wait_limit_ms(int longest_ms) const;
+
+ private:
+  void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
+
+  void transmit();
+
+  bool started_ = false;
+  bool dec_keypad_ = false;  // convention 2
+  KeyDecoder decoder_;
+  std::vector<TerminalKey> decoded_;
+  bool bell_wanted_ = false;
+  int64_t last_input_ms_ = 0;
+};
+
+#endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
