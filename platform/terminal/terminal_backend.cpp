@@ -130,6 +130,7 @@ bool TerminalBackend::start() {
     state_ = State::kActive;
     clearok(stdscr, TRUE);
     handed_valid_ = false;
+    refresh_due_ = true;
     return true;
   }
   // Only the character classes: numbers are formatted with a "." whatever the locale.
@@ -286,6 +287,7 @@ void TerminalBackend::present(PcMachine& pc) {
   if (!start()) return;
   draw(pc);
   wrefresh(stdscr);
+  refresh_due_ = false;
   curs_set(cursor_visibility_);
 }
 
@@ -295,6 +297,7 @@ void TerminalBackend::redraw_all() {
   handed_valid_ = false;
   draw(*shown_);
   wrefresh(stdscr);
+  refresh_due_ = false;
   curs_set(cursor_visibility_);
 }
 
@@ -309,8 +312,8 @@ void TerminalBackend::suspend() {
   redraw_all();
 }
 
-void TerminalBackend::drain_input(PcMachine& pc) {
-  if (keyboard_.take_input(pc)) {
+void TerminalBackend::drain_input(PcMachine& pc, bool bytes_waiting) {
+  if (keyboard_.take_input(pc, bytes_waiting)) {
     wclear(stdscr);
     draw(pc);
     wrefresh(stdscr);
@@ -318,6 +321,8 @@ void TerminalBackend::drain_input(PcMachine& pc) {
 }
 
 void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
+  // Keys already in the buffer need no wait: only what else is there is taken.
+  if (!pc.keys.empty()) wait = false;
   for (;;) {
     end_on_signal();
     if (!start()) {
@@ -325,15 +330,29 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
       if (wait) end_program(kSignalStatusBase + SIGHUP);
       return;
     }
-    drain_input(pc);
-    if (!wait || !pc.keys.empty()) return;
-    wrefresh(stdscr);  // the cursor stands where the model has it while waiting
+    if (!wait) {
+      drain_input(pc, false);
+      return;
+    }
+    if (refresh_due_) {
+      // Taken back from the shell: the screen shows again before the wait.
+      wrefresh(stdscr);
+      refresh_due_ = false;
+    }
+    // Otherwise the screen and the cursor are as the last present() left them. The poll
+    // finds keys that are already waiting at once; it ends early for a lone Esc or a bell
+    // that is due, and at a signal (a resize among them).
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&input, 1, keyboard_.wait_limit_ms(kKeyPollIntervalMs));
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);
     }
+    // After a stop the shell has had the terminal: what the poll found may be gone.
+    const bool given_away = end_on_signal();
+    if (state_ != State::kActive) continue;
+    drain_input(pc, ready > 0 && (input.revents & POLLIN) != 0 && !given_away);
+    if (!pc.keys.empty()) return;
   }
 }
 
@@ -342,7 +361,7 @@ void TerminalBackend::update_ticks(PcMachine& pc) {
   // Keys typed during a busy wait go into the keyboard buffer as they arrive, as the
   // keyboard interrupt puts them there: an Esc and a key typed after it stay two keys
   // instead of meeting in the input queue, where they would read as Alt with the key.
-  if (state_ == State::kActive) drain_input(pc);
+  if (state_ == State::kActive) drain_input(pc, false);
   uint32_t now = ticks_now();
   if (now == pc.ticks) {
     // A busy wait reads the clock over and over for a count that changes every 55 ms:
@@ -357,8 +376,10 @@ void TerminalBackend::update_ticks(PcMachine& pc) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);
     }
-    end_on_signal();
-    if (ready > 0) drain_input(pc);
+    const bool given_away = end_on_signal();
+    if (ready > 0 && state_ == State::kActive) {
+      drain_input(pc, (input.revents & POLLIN) != 0 && !given_away);
+    }
     now = ticks_now();
   }
   pc.ticks = now;
@@ -379,18 +400,22 @@ void TerminalBackend::release() {
   state_ = State::kReleased;
 }
 
-void TerminalBackend::end_on_signal() {
+bool TerminalBackend::end_on_signal() {
   const int signal_number = pending_end_signal();
   if (signal_number != 0) end_program(kSignalStatusBase + signal_number);
-  if (state_ != State::kActive) return;
+  if (state_ != State::kActive) return false;
   if (take_stop_request()) {
     suspend();
-  } else if (take_continue_notice()) {
+    return true;
+  }
+  if (take_continue_notice()) {
     // Stopped and continued from outside: the shell has had the terminal meanwhile.
     reset_prog_mode();
     keyboard_.resume();
     redraw_all();
+    return true;
   }
+  return false;
 }
 
 void TerminalBackend::end_program(int status) {

@@ -105,11 +105,13 @@ class TerminalBackend : public Backend {
   // terminal back with the screen redrawn.
   void suspend();
   // Reads what the terminal sent; pushes keys onto pc.keys (platform/terminal/
-  // terminal_keyboard.h). Returns once nothing more is there.
-  void drain_input(PcMachine& pc);
+  // terminal_keyboard.h). Returns once nothing more is there. bytes_waiting: a poll has
+  // just found standard input readable.
+  void drain_input(PcMachine& pc, bool bytes_waiting);
   // Ends the program when an end signal is pending (after giving the terminal back),
   // suspends it after a stop, and takes the terminal back after a continue from outside.
-  void end_on_signal();
+  // True when the shell had the terminal meanwhile (after a stop or a continue).
+  bool end_on_signal();
   [[noreturn]] void end_program(int status);
 
   State state_ = State::kIdle;
@@ -125,6 +127,7 @@ class TerminalBackend : public Backend {
   bool handed_valid_ = false;
   int handed_depth_ = -1;
   int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
+  bool refresh_due_ = false;    // taken back from the shell, nothing shown since
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
   TerminalKeyboard keyboard_;
 };

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_keyboard.h"
 
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,8 @@ constexpr int64_t kMillisecondsPerSecond = 1000;
 constexpr int64_t kNanosecondsPerMillisecond = 1000000;
 constexpr const char kControlSequenceStart[] = "\033[";
 constexpr int kLargestByte = 0xFF;
+// Bytes taken from standard input in one read: a key's sequence, or a burst of them.
+constexpr size_t kReadBytes = 256;
 
 // DEC's keypad modes: application (the keypad sends Esc O and a letter) and numeric.
 constexpr const char kDecKeypadApplication[] = "\033=";
@@ -104,10 +107,24 @@ void TerminalKeyboard::transmit() {
   std::fflush(stdout);
 }
 
-bool TerminalKeyboard::take_input(PcMachine& pc) {
+void TerminalKeyboard::read_waiting(int64_t now_ms) {
+  uint8_t bytes[kReadBytes];
+  const ssize_t count = read(STDIN_FILENO, bytes, sizeof(bytes));
+  if (count <= 0) return;  // an interruption, or the end: curses' own read finds out
+  last_input_ms_ = now_ms;
+  for (ssize_t index = 0; index < count; ++index) {
+    decoder_.feed(bytes[index], now_ms, &decoded_);
+  }
+}
+
+bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
   if (!started_) return false;
   bool resized = false;
   decoded_.clear();
+  // Curses holds no byte of its own between calls (its key decoding is off, and each call
+  // below runs until it has nothing), so bytes read here come before any it reads next.
+  // It is still asked once: it reports a resize only from a call that finds no byte.
+  if (bytes_waiting) read_waiting(monotonic_ms());
   for (;;) {
     const int code = wgetch(stdscr);
     if (code == ERR) break;

@@ -45,8 +45,10 @@ class TerminalKeyboard {
   std::string exit_bytes() const;
 
   // Reads every byte that is there and puts the keys it completes into pc.keys. True when
-  // the terminal's size changed meanwhile (the screen must be drawn anew).
-  bool take_input(PcMachine& pc);
+  // the terminal's size changed meanwhile (the screen must be drawn anew). With
+  // bytes_waiting (a poll of standard input has just found it readable), what is waiting is
+  // taken in one read before curses is asked for the rest.
+  bool take_input(PcMachine& pc, bool bytes_waiting);
   // A bell, rung once the input is quiet (convention 3).
   void beep() { bell_wanted_ = true; }
   // How long a wait for input may last (at most longest_ms) before take_input must run
@@ -55,6 +57,9 @@ class TerminalKeyboard {
 
  private:
   void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
+  // Reads the bytes waiting on standard input at once; only when a poll found some, as the
+  // read would block otherwise.
+  void read_waiting(int64_t now_ms);
 
   void transmit();
 
