@@ -13,12 +13,15 @@ constexpr int kCrashSignalCount = sizeof(kCrashSignals) / sizeof(kCrashSignals[0
 volatile sig_atomic_t pending_signal = 0;
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
 
 bool installed = false;
 struct sigaction kept_end[kEndSignalCount];
 struct sigaction kept_crash[kCrashSignalCount];
 struct sigaction kept_stop;
 struct sigaction kept_continue;
+bool resizes_watched = false;
+struct sigaction kept_resize;  // curses' own
 
 // The crash reset, complete before crash_reset_ready is set.
 char crash_bytes[kCrashResetCapacity];
@@ -35,6 +38,15 @@ void note_end(int signal_number) {
 void note_stop(int) { stop_requested = 1; }
 
 void note_continue(int) { continued = 1; }
+
+void note_resize_and_pass_on(int signal_number, siginfo_t* info, void* context) {
+  resized = 1;
+  if ((kept_resize.sa_flags & SA_SIGINFO) != 0) {
+    if (kept_resize.sa_sigaction != nullptr) kept_resize.sa_sigaction(signal_number, info, context);
+  } else if (kept_resize.sa_handler != SIG_DFL && kept_resize.sa_handler != SIG_IGN) {
+    kept_resize.sa_handler(signal_number);
+  }
+}
 
 void reset_terminal_and_pass_on(int signal_number) {
   const int saved_errno = errno;
@@ -66,6 +78,24 @@ void install(int signal_number, void (*handler)(int), struct sigaction* kept) {
 }
 
 }  // namespace
+
+void watch_resizes() {
+  if (resizes_watched) return;
+  sigaction(SIGWINCH, nullptr, &kept_resize);
+  // The same mask and flags as curses' handler has (restarting or not), in front of it.
+  struct sigaction action = kept_resize;
+  action.sa_sigaction = note_resize_and_pass_on;
+  action.sa_flags |= SA_SIGINFO;
+  sigaction(SIGWINCH, &action, nullptr);
+  resizes_watched = true;
+}
+
+bool take_resize_notice() {
+  if (!resizes_watched) return true;
+  if (resized == 0) return false;
+  resized = 0;
+  return true;
+}
 
 void install_signal_handlers() {
   if (installed) return;

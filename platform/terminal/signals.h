@@ -12,7 +12,11 @@
 //     default, the program dies of the same signal).
 //  3. A continue (SIGCONT) is noted too: a program stopped and continued from outside finds
 //     the terminal as the shell left it and must take it back.
-//  4. The notes, the reset bytes and the kept handlers are the one process-wide state here,
+//  4. The window-size signal (SIGWINCH) stays curses' own: its handler keeps the new size
+//     for the next read of the keyboard. watch_resizes() puts a handler in front of it that
+//     notes the signal first and passes it on, so that curses is asked about a resize only
+//     when there is one to find.
+//  5. The notes, the reset bytes and the kept handlers are the one process-wide state here,
 //     because a signal handler can reach nothing else.
 #ifndef KRONDAL_PLATFORM_TERMINAL_SIGNALS_H_
 #define KRONDAL_PLATFORM_TERMINAL_SIGNALS_H_
@@ -43,6 +47,13 @@ int pending_end_signal();
 bool take_stop_request();
 // True once for each continue noted since the last call.
 bool take_continue_notice();
+
+// Once curses has started: notes each window-size signal, then passes it on to the handler
+// that was there (convention 4). Calling it again does nothing; it stays in place.
+void watch_resizes();
+// True once for each window-size signal noted since the last call; always true before
+// watch_resizes(), as nothing is known then.
+bool take_resize_notice();
 
 // Stops the process as the stop from the keyboard does by default and returns once it has
 // been continued; the stop handler is back in place afterwards. The terminal must have

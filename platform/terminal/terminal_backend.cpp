@@ -151,6 +151,7 @@ bool TerminalBackend::start() {
     return false;
   }
   set_term(screen_);
+  watch_resizes();               // curses' own handler is in place now
   set_escdelay(kEscapeDelayMs);  // this screen's own delay, whatever ESCDELAY says
   // A refresh goes out whole: keys that are waiting are read after it, not looked for in
   // the middle of it.

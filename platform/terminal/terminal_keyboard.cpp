@@ -14,6 +14,7 @@
 #include <term.h>
 
 #include "platform/terminal/key_pairs.h"
+#include "platform/terminal/signals.h"
 
 namespace {
 
@@ -107,14 +108,15 @@ void TerminalKeyboard::transmit() {
   std::fflush(stdout);
 }
 
-void TerminalKeyboard::read_waiting(int64_t now_ms) {
+bool TerminalKeyboard::read_waiting(int64_t now_ms) {
   uint8_t bytes[kReadBytes];
   const ssize_t count = read(STDIN_FILENO, bytes, sizeof(bytes));
-  if (count <= 0) return;  // an interruption, or the end: curses' own read finds out
+  if (count <= 0) return true;  // an interruption, or the end: curses' own read finds out
   last_input_ms_ = now_ms;
   for (ssize_t index = 0; index < count; ++index) {
     decoder_.feed(bytes[index], now_ms, &decoded_);
   }
+  return static_cast<size_t>(count) == sizeof(bytes);
 }
 
 bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
@@ -123,9 +125,16 @@ bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
   decoded_.clear();
   // Curses holds no byte of its own between calls (its key decoding is off, and each call
   // below runs until it has nothing), so bytes read here come before any it reads next.
-  // It is still asked once: it reports a resize only from a call that finds no byte.
-  if (bytes_waiting) read_waiting(monotonic_ms());
-  for (;;) {
+  // It reports a resize only from a call that finds no byte: the notice is taken first, so
+  // that a resize signalled during the calls is noticed for the next time.
+  const bool resize_noticed = take_resize_notice();
+  bool ask_curses = true;
+  int64_t now = 0;
+  if (bytes_waiting) {
+    now = monotonic_ms();
+    ask_curses = read_waiting(now) || resize_noticed;
+  }
+  while (ask_curses) {
     const int code = wgetch(stdscr);
     if (code == ERR) break;
     if (code == KEY_RESIZE) {
@@ -136,7 +145,7 @@ bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
     last_input_ms_ = monotonic_ms();
     decoder_.feed(static_cast<uint8_t>(code), last_input_ms_, &decoded_);
   }
-  const int64_t now = monotonic_ms();
+  if (ask_curses) now = monotonic_ms();
   decoder_.expire(now, &decoded_);
   for (TerminalKey key : decoded_) {
     if (key.narrow) {

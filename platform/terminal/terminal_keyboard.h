@@ -47,7 +47,8 @@ class TerminalKeyboard {
   // Reads every byte that is there and puts the keys it completes into pc.keys. True when
   // the terminal's size changed meanwhile (the screen must be drawn anew). With
   // bytes_waiting (a poll of standard input has just found it readable), what is waiting is
-  // taken in one read before curses is asked for the rest.
+  // taken in one read; curses is then asked for the rest only when more may be there or a
+  // resize was signalled (platform/terminal/signals.h).
   bool take_input(PcMachine& pc, bool bytes_waiting);
   // A bell, rung once the input is quiet (convention 3).
   void beep() { bell_wanted_ = true; }
@@ -58,8 +59,9 @@ class TerminalKeyboard {
  private:
   void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
   // Reads the bytes waiting on standard input at once; only when a poll found some, as the
-  // read would block otherwise.
-  void read_waiting(int64_t now_ms);
+  // read would block otherwise. True when more may be waiting (the read filled its buffer,
+  // or found nothing).
+  bool read_waiting(int64_t now_ms);
 
   void transmit();
 
