@@ -29,6 +29,8 @@ constexpr int kMinimumRows = kNeededRows;
 constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
+constexpr wchar_t kFirstPrintableAscii = 0x20;
+constexpr wchar_t kLastPrintableAscii = 0x7E;
 // Rows of cells are compared as bytes: a cell is its character and attribute, no padding.
 static_assert(sizeof(Cell) == 2 * sizeof(uint8_t));
 // The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
@@ -230,13 +232,19 @@ void TerminalBackend::draw(const PcMachine& pc) {
       const uint8_t attribute = cells[column].attribute;
       const int start = column;
       wchar_t glyphs[kScreenColumns];
+      char printable[kScreenColumns];  // the same run, while it is printable ASCII only
+      bool all_printable = true;
       int length = 0;
       while (column < columns && cells[column].attribute == attribute &&
              !(handed_valid_ && handed[column].character == cells[column].character &&
                handed[column].attribute == attribute)) {
         const uint8_t character = cells[column].character;
-        glyphs[length++] = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
-                                 : static_cast<wchar_t>(cp437_ascii_stand_in(character));
+        const wchar_t glyph = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
+                                    : static_cast<wchar_t>(cp437_ascii_stand_in(character));
+        all_printable =
+            all_printable && glyph >= kFirstPrintableAscii && glyph <= kLastPrintableAscii;
+        printable[length] = static_cast<char>(glyph);
+        glyphs[length++] = glyph;
         handed[column] = cells[column];
         ++column;
       }
@@ -247,7 +255,13 @@ void TerminalBackend::draw(const PcMachine& pc) {
       if (style.underline) attributes |= A_UNDERLINE;
       wattr_set(stdscr, attributes, static_cast<short>(style.pair), nullptr);
       // The lower right cell cannot move the cursor on; curses still stores the glyph.
-      mvwaddnwstr(stdscr, row, start, glyphs, length);
+      // Curses stores the same cells either way; the narrow call skips its wide-character
+      // checks, and most runs (the text of menus and forms) are plain ASCII.
+      if (all_printable) {
+        mvwaddnstr(stdscr, row, start, printable, length);
+      } else {
+        mvwaddnwstr(stdscr, row, start, glyphs, length);
+      }
     }
   }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
