@@ -173,6 +173,7 @@ void TerminalKeyboard::ring_when_quiet(const PcMachine& pc, int64_t now_ms) {
 }
 
 int TerminalKeyboard::wait_limit_ms(int longest_ms) const {
+  if (!decoder_.pending() && !bell_wanted_) return longest_ms;  // nothing falls due
   int64_t limit = longest_ms;
   const int64_t now = monotonic_ms();
   if (decoder_.pending()) limit = std::min(limit, decoder_.deadline() - now);
