@@ -362,10 +362,12 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
   terminal.type("1");
   ASSERT_TRUE(terminal.wait_for_text("TIRVEKMN Drive and Path: "));
   terminal.type("QZ");
-  ASSERT_TRUE(terminal.wait_for_text("QZ"));
-  const int typed = find_on_screen(terminal, "QZ");
-  EXPECT_EQ(terminal.cursor_row(), typed / 1000);
-  EXPECT_EQ(terminal.cursor_column(), typed % 1000 + 2);
+  // The echo and the cursor's move may reach the terminal in separate reads on a loaded
+  // machine: wait for both.
+  EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    const int typed = find_on_screen(t, "QZ");
+    return typed >= 0 && t.cursor_row() == typed / 1000 && t.cursor_column() == typed % 1000 + 2;
+  })) << terminal.cursor_row() << "," << terminal.cursor_column();
   terminal.type("c", kCtrl);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
