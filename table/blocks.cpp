@@ -24,8 +24,7 @@ int16_t flush_block(TableHandle* t) {
   if ((t->change_flags & kBlockChanged) == 0 || t->current_block == 0) return kErrNone;
   const FileIo& io = file_io();
   const int32_t position = block_position(t, t->current_block);
-  if (io.seek(t->file_number, position) != position) return kErrSeekOrigin;
-  if (io.write(t->file_number, t->block, block_bytes(t)) != block_bytes(t)) {
+  if (io.write_at(t->file_number, t->block, block_bytes(t), position) != block_bytes(t)) {
     return kErrBlockWrite;
   }
   t->change_flags &= static_cast<uint8_t>(~kBlockChanged);
@@ -37,8 +36,7 @@ int16_t read_block(TableHandle* t, uint16_t block) {
   if (block == 0 || block > get_u16(t->header + kHdrBlockCount)) return kErrDamagedBlock;
   const FileIo& io = file_io();
   const int32_t position = block_position(t, block);
-  if (io.seek(t->file_number, position) != position) return kErrSeekOrigin;
-  if (io.read(t->file_number, t->block, block_bytes(t)) != block_bytes(t)) {
+  if (io.read_at(t->file_number, t->block, block_bytes(t), position) != block_bytes(t)) {
     lose_position(t);
     return kErrBlockRead;
   }

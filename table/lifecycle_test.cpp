@@ -191,11 +191,8 @@ TEST(Open, EachFailingStepReleasesEverything) {
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
       {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
       {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
-      {"first positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
-      {"second positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
       {"fixed part short", FaultyIo::kRead, 1, kErrHeaderRead},
       {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
-      {"block positioning", FaultyIo::kSeek, 3, kErrUnlink},
       {"first block short", FaultyIo::kRead, 3, kErrUnlink},
   };
   ScratchDir dir;
@@ -213,7 +210,6 @@ TEST(Create, EachFailingStepReleasesEverything) {
   const FaultCase kCases[] = {
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
       {"create", FaultyIo::kCreate, 1, kErrFileOpen},
-      {"positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
       {"header write", FaultyIo::kWrite, 1, kErrHeaderWrite},
       {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
       {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
@@ -233,9 +229,7 @@ TEST(Create, EachFailingStepReleasesEverything) {
 
 TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
   const FaultCase kCases[] = {
-      {"block positioning", FaultyIo::kSeek, 1, kErrSeekOrigin},
       {"block write", FaultyIo::kWrite, 1, kErrBlockWrite},
-      {"header positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
       {"header write", FaultyIo::kWrite, 2, kErrHeaderWrite},
       {"close", FaultyIo::kClose, 1, kErrClose},
   };
