@@ -48,10 +48,11 @@ int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
 }
 
 int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
-  char type[kTypeStringBytes];
-  if (!valid_field(table, field) || tFieldType(table, field, type) == nullptr) return 0;
-  if (text == nullptr || !has_record(table) || tCheckText(text, type) == 0) return 0;
-  tStoreText(field_bytes(table, field), text, descriptor_of(table, field));
+  if (!valid_field(table, field) || text == nullptr || !has_record(table)) return 0;
+  // Checked by the descriptor word itself: a field of none of the five types is refused.
+  const uint16_t descriptor = descriptor_of(table, field);
+  if (!text_fits(text, descriptor)) return 0;
+  tStoreText(field_bytes(table, field), text, descriptor);
   table->change_flags |= kBlockChanged;
   return 1;
 }

@@ -41,6 +41,10 @@ void tCalendarDate(int32_t day_number, int16_t* month, int16_t* day, int32_t* ye
 //  - $: as N, with any number of "$" among the leading blanks and sign;
 //  - S: as N without a point, of value -32768 to 32767.
 int16_t tCheckText(const char* text, const char* type_string);
+// tCheckText for a field's descriptor word instead of its type string: true when `text`
+// (not null) is acceptable for a field of one of the five types with that descriptor;
+// false for any other descriptor.
+bool text_fits(const char* text, uint16_t descriptor);
 // Stores the value of a text that tCheckText accepted for the same field into its bytes:
 // the empty text as the blank value; A as the text with its trailing blanks turned into
 // zero bytes; D as the day number of month/day/year; S, N and $ as the signed value, N and

@@ -159,8 +159,17 @@ bool check_by_descriptor(const char* text, uint16_t descriptor) {
 int16_t tCheckText(const char* text, const char* type_string) {
   uint16_t descriptor = 0;
   if (text == nullptr || !tParseType(type_string, &descriptor)) return 0;
-  if (text[0] == '\0') return 1;
-  return check_by_descriptor(text, descriptor) ? 1 : 0;
+  return text_fits(text, descriptor) ? 1 : 0;
+}
+
+bool text_fits(const char* text, uint16_t descriptor) {
+  const uint8_t type = descriptor_type(descriptor);
+  const bool known = type == kTypeText
+                         ? descriptor_size(descriptor) >= 1
+                         : descriptor == kDescriptorDate || descriptor == kDescriptorShort ||
+                               descriptor == kDescriptorMoney || descriptor == kDescriptorNumber;
+  if (!known) return false;
+  return text[0] == '\0' || check_by_descriptor(text, descriptor);
 }
 
 // Meant for texts that tCheckText accepted. Any other text still stores a defined value: an
