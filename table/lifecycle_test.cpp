@@ -228,10 +228,21 @@ TEST(Create, EachFailingStepReleasesEverything) {
 }
 
 TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
+  // The save of a new table's first record: the journal's header and its copy of the
+  // header (the block lies beyond the file's end: no copy), the journal synced, the block,
+  // the header, the file synced, the journal removed, the file closed.
   const FaultCase kCases[] = {
-      {"block write", FaultyIo::kWrite, 1, kErrBlockWrite},
-      {"header write", FaultyIo::kWrite, 2, kErrHeaderWrite},
-      {"close", FaultyIo::kClose, 1, kErrClose},
+      {"journal header write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"journal copy write", FaultyIo::kWrite, 2, kErrBlockWrite},
+      {"journal record head write", FaultyIo::kWrite, 3, kErrBlockWrite},
+      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"journal entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
+      {"block write", FaultyIo::kWrite, 4, kErrBlockWrite},
+      {"header write", FaultyIo::kWrite, 5, kErrHeaderWrite},
+      {"file sync", FaultyIo::kSync, 2, kErrBlockWrite},
+      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
+      {"close", FaultyIo::kClose, 2, kErrClose},
   };
   for (const FaultCase& c : kCases) {
     ScratchDir dir;
@@ -249,6 +260,7 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
     const std::vector<uint8_t> b = file_bytes(dir.file("t"));
     EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 1024u) << c.what;
     EXPECT_EQ(long_at(b, kHdrRecordCount), 1) << c.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
   }
 }
 
@@ -376,20 +388,38 @@ TEST(Empty, Failures) {
   EXPECT_EQ(tErrno, kErrNoTable);
 
   make_table(dir.table("t"), 1);
+  const std::vector<uint8_t> table = file_bytes(dir.file("t"));
+  // The whole file goes into the journal (its header, one chunk of bytes, the record's
+  // head), which is synced before the file is created anew and its header written.
   const FaultCase kCases[] = {
       {"open", FaultyIo::kOpen, 1, kErrNoTable},
       {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
-      {"create", FaultyIo::kCreate, 1, kErrFileOpen},
-      {"write", FaultyIo::kWrite, 1, kErrHeaderWrite},
+      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"journal write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"journal copy", FaultyIo::kWrite, 2, kErrBlockWrite},
+      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"create", FaultyIo::kCreate, 2, kErrFileOpen},
+      {"header write", FaultyIo::kWrite, 4, kErrHeaderWrite},
+      {"file sync", FaultyIo::kSync, 2, kErrHeaderWrite},
+      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
   };
   for (const FaultCase& c : kCases) {
-    FaultyIo io;
-    io.fail(c.op, c.nth);
-    EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << c.what;
-    EXPECT_EQ(tErrno, c.error) << c.what;
-    EXPECT_EQ(io.open_files(), 0) << c.what;
-    make_table(dir.table("t"), 1);
+    {
+      FaultyIo io;
+      io.fail(c.op, c.nth);
+      EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << c.what;
+      EXPECT_EQ(tErrno, c.error) << c.what;
+      EXPECT_EQ(io.open_files(), 0) << c.what;
+    }
+    // Whatever step failed, the next use finds the table as it was.
+    EXPECT_EQ(tExists(dir.table("t").c_str()), 1) << c.what;
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr) << c.what;
+    EXPECT_EQ(tRecCount(t), 1) << c.what;
+    EXPECT_EQ(tClose(t), 0) << c.what;
+    EXPECT_EQ(file_bytes(dir.file("t")), table) << c.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
   }
 }
 

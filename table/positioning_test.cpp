@@ -1,6 +1,7 @@
 // Blocks, appending and moving the current record, with the failures that arise on the way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -318,13 +319,15 @@ TEST_F(ChainFailure, DamagedBlocksAreRefusedByTheRead) {
 
 TEST_F(ChainFailure, AChainShorterThanTheCountStopsAtItsEnd) {
   std::vector<uint8_t> bytes = good_;
-  set_word(bytes, block_at(bytes, 2) + kBlkNext, 0);
+  set_word(bytes, block_at(bytes, 1) + kBlkNext, 0);
   TableHandle* t = open(bytes);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(tSeek(t, 2, 0), -1);
+  // Record 2 is as near to record 1 as to either end: the walk starts in block 1 and
+  // finds no block after it.
+  EXPECT_EQ(tNext(t), -1);
   EXPECT_EQ(tErrno, kErrAfterEnd);
-  EXPECT_EQ(tRecNo(t), 2);
-  EXPECT_EQ(current_text(t), "2");
+  EXPECT_EQ(tRecNo(t), 1);
+  EXPECT_EQ(current_text(t), "1");
   EXPECT_EQ(tClose(t), 0);
 }
 
@@ -365,13 +368,18 @@ TEST_F(ChainFailure, AFailedFlushWhileAddingABlockChangesNoCounts) {
 TEST_F(ChainFailure, NoBlockNumberLeftForANewBlock) {
   std::vector<uint8_t> bytes = good_;
   set_word(bytes, kHdrBlockCount, 0xFFFF);
-  TableHandle* t = open(bytes);
+  write_bytes(dir_.file("t"), bytes);
+  // The file must hold every block the header counts: made long without being written.
+  const uintmax_t length = block_at(bytes, 0xFFFF) + 1024u * bytes[kHdrBlockUnits];
+  std::filesystem::resize_file(dir_.file("t"), length);
+  TableHandle* t = tOpen(dir_.table("t").c_str());
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(tAppend(t), -1);
   EXPECT_EQ(tErrno, kErrTableFull);
   EXPECT_EQ(tRecCount(t), 3);
   EXPECT_EQ(tClose(t), 0);
-  EXPECT_EQ(file_bytes(dir_.file("t")), bytes);
+  EXPECT_EQ(std::filesystem::file_size(dir_.file("t")), length);
+  EXPECT_FALSE(file_exists(dir_.file("t") + "-journal"));
 }
 
 }  // namespace
