@@ -2,6 +2,7 @@
 // failures of each step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,64 @@ TEST(Delete, KeepsTheFileWhenItCannotBeOpenedOrRemoved) {
   EXPECT_TRUE(file_exists(dir.file("t")));
   EXPECT_EQ(tDelete(dir.table("t.x").c_str()), 0);
   EXPECT_EQ(tErrno, kErrTableName);
+}
+
+// ---- Files that are not what a table must be ----
+
+TEST(Open, RefusesFilesThatCannotHoldATable) {
+  struct FileDamage {
+    const char* what;
+    void (*damage)(const std::string& file);
+    int16_t error;
+  };
+  const FileDamage kDamages[] = {
+      {"shorter than the header and its blocks",
+       [](const std::string& file) {
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+       },
+       kErrDamagedHeader},
+      {"not a regular file",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink("/dev/null", file);
+       },
+       kErrFileOpen},
+      // Refused for every user, root included, as a file marked read-only.
+      {"no write permission bit",
+       [](const std::string& file) {
+         std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+       },
+       kErrFileOpen},
+  };
+  for (const FileDamage& d : kDamages) {
+    ScratchDir dir;
+    make_table(dir.table("t"), 2);
+    d.damage(dir.file("t"));
+    const std::vector<uint8_t> before = file_bytes(dir.file("t"));
+    EXPECT_EQ(tOpen(dir.table("t").c_str()), nullptr) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_EQ(tExists(dir.table("t").c_str()), 0) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_EQ(tDelete(dir.table("t").c_str()), 0) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_TRUE(file_exists(dir.file("t"))) << d.what;
+    EXPECT_EQ(file_bytes(dir.file("t")), before) << d.what;
+  }
+}
+
+TEST(Exists, ReleasesEverythingWhenTheCloseFails) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  for (auto* operation : {&tExists, &tDelete}) {
+    FaultyIo io;
+    io.fail(FaultyIo::kClose, 1);
+    EXPECT_EQ(operation(dir.table("t").c_str()), 0);
+    EXPECT_EQ(tErrno, kErrClose);
+    EXPECT_EQ(io.open_files(), 0);  // and the sanitizer build sees no handle leak
+    EXPECT_TRUE(file_exists(dir.file("t")));
+  }
 }
 
 // ---- tEmpty ----

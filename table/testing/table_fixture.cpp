@@ -82,6 +82,7 @@ struct Plan {
   bool torn = false;
   bool stopped = false;
   int64_t written = 0;
+  int64_t read = 0;
 };
 
 Plan plan;
@@ -118,8 +119,10 @@ int create(const char* path) {
 }
 
 int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
-  if (failing(FaultyIo::kRead)) return real_file_io().read_at(file, buffer, count / 2, offset);
-  return real_file_io().read_at(file, buffer, count, offset);
+  const bool fails = failing(FaultyIo::kRead);
+  const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
+  if (done > 0) plan.read += done;
+  return done;
 }
 
 int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
@@ -203,5 +206,7 @@ bool FaultyIo::stopped() const { return plan.stopped; }
 int FaultyIo::calls(Op op) const { return plan.calls[op]; }
 
 int64_t FaultyIo::bytes_written() const { return plan.written; }
+
+int64_t FaultyIo::bytes_read() const { return plan.read; }
 
 int FaultyIo::open_files() const { return plan.open_files; }

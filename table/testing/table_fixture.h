@@ -79,8 +79,9 @@ class FaultyIo {
   bool stopped() const;
   // Calls of `op` so far.
   int calls(Op op) const;
-  // Bytes written so far (through write calls that were not dropped).
+  // Bytes written so far (through write calls that were not dropped), and bytes read.
   int64_t bytes_written() const;
+  int64_t bytes_read() const;
   // Files opened or created and not yet closed.
   int open_files() const;
 
