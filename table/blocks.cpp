@@ -60,5 +60,3 @@ void lose_position(TableHandle* t) {
   t->record_number = 0;
   t->record_offset = 0;
 }
-
-uint8_t* record_address(TableHandle* t) { return t->block + kBlockHeaderBytes + t->record_offset; }

@@ -39,7 +39,9 @@ int16_t read_block(TableHandle* table, uint16_t block);
 void lose_position(TableHandle* table);
 
 // The first byte of the current record; only while a record is current.
-uint8_t* record_address(TableHandle* table);
+inline uint8_t* record_address(TableHandle* table) {
+  return table->block + kBlockHeaderBytes + table->record_offset;
+}
 
 // True when the handle carries the magic.
 inline bool is_open(const TableHandle* table) {

@@ -25,12 +25,21 @@ uint16_t descriptor_of(const TableHandle* t, int16_t field) {
 // Without a current record there are no field bytes: no block is held.
 bool has_record(const TableHandle* t) { return t->record_number != 0 && t->block != nullptr; }
 
-// The field's bytes in the current record: the sizes of the fields before it added up.
+// The field's bytes in the current record: the sizes of the fields before it added up,
+// from the field whose offset the handle remembers when that lies before it.
 uint8_t* field_bytes(TableHandle* t, int16_t field) {
+  const int index = field - 1;
+  int from = 0;
   int offset = 0;
-  for (int i = 0; i < field - 1; ++i) {
+  if (t->known_field <= index) {
+    from = t->known_field;
+    offset = t->known_field_offset;
+  }
+  for (int i = from; i < index; ++i) {
     offset += descriptor_size(get_u16(t->header + descriptor_offset(i)));
   }
+  t->known_field = static_cast<uint8_t>(index);
+  t->known_field_offset = static_cast<uint16_t>(offset);
   return record_address(t) + offset;
 }
 
@@ -50,9 +59,7 @@ int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
 int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
   if (!valid_field(table, field) || text == nullptr || !has_record(table)) return 0;
   // Checked by the descriptor word itself: a field of none of the five types is refused.
-  const uint16_t descriptor = descriptor_of(table, field);
-  if (!text_fits(text, descriptor)) return 0;
-  tStoreText(field_bytes(table, field), text, descriptor);
+  if (!put_text(field_bytes(table, field), text, descriptor_of(table, field))) return 0;
   table->change_flags |= kBlockChanged;
   return 1;
 }

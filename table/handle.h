@@ -31,15 +31,19 @@ constexpr uint8_t kJournalNew = 8;       // the journal's directory entry is not
 constexpr uint8_t kJournalLeft = 16;     // a finished save's journal could not be removed
 
 struct TableHandle {
-  uint16_t magic;                   // kHandleMagic while open
-  int16_t file_number;              // the open file, kNoFile once it is closed
-  uint8_t* header;                  // the whole header, laid out as in the file
-  uint16_t current_block;           // the block in the buffer, 0 for none
-  uint16_t block_data_size;         // block size - 6
-  uint8_t* block;                   // one block, block size bytes
-  int16_t record_offset;            // the current record within the data area
-  int32_t record_number;            // 1-based; 0 for no current record
-  uint8_t change_flags;             // kBlockChanged | kHeaderChanged
+  uint16_t magic;            // kHandleMagic while open
+  int16_t file_number;       // the open file, kNoFile once it is closed
+  uint8_t* header;           // the whole header, laid out as in the file
+  uint16_t current_block;    // the block in the buffer, 0 for none
+  uint16_t block_data_size;  // block size - 6
+  uint8_t* block;            // one block, block size bytes
+  int16_t record_offset;     // the current record within the data area
+  int32_t record_number;     // 1-based; 0 for no current record
+  uint8_t change_flags;      // kBlockChanged | kHeaderChanged
+  // The offset in a record of one field (from 0), remembered so that reading or writing
+  // the fields in order adds one field size per field instead of all before it.
+  uint8_t known_field;
+  uint16_t known_field_offset;
   char table_name[kBaseNameBytes];  // the base name in capitals
 
   // The save in progress: the journal, and which original bytes it holds already. The

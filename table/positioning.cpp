@@ -87,13 +87,17 @@ int16_t go_to(TableHandle* t, int64_t record) {
   const int64_t count = record_count(t);
   const int rec_size = record_size(t);
   const bool held = t->record_number != 0;
+  if (held) {
+    const int64_t offset = t->record_offset + (record - t->record_number) * rec_size;
+    if (offset >= 0 && offset <= block_last_offset(t)) {
+      t->record_number = static_cast<int32_t>(record);
+      t->record_offset = static_cast<int16_t>(offset);
+      return kErrNone;
+    }
+  }
   Stop s{};
   if (held) {
     s = stop_at(t, t->current_block, t->block, t->record_number - t->record_offset / rec_size);
-    if (holds(s, record)) {
-      settle(t, s, record);
-      return kErrNone;
-    }
   }
   if (const int16_t error = flush_block(t); error != kErrNone) return error;
   const int64_t from_first = record - 1;
@@ -108,20 +112,28 @@ int16_t go_to(TableHandle* t, int64_t record) {
     }
   }
   const int blocks = block_count(t);
+  const int64_t capacity = t->block_data_size / rec_size;
   for (int steps = 0; !holds(s, record);) {
     const bool forward = record >= s.first + s.records;
     const uint16_t block = forward ? s.next : s.prev;
     if (block == 0) return stand(t, s, forward, forward ? kErrAfterEnd : kErrBeforeBegin);
     if (++steps > blocks) return lost(t, kErrDamagedBlock);
+    // A block that the record is likely in (it lies within one block's capacity) is read
+    // whole at once; a block the walk will likely step over, only its block header.
+    const int64_t beyond = forward ? record - (s.first + s.records) : s.first - 1 - record;
     uint8_t head[kBlockHeaderBytes];
-    if (const int16_t error = read_block_head(t, block, head); error != kErrNone) {
+    const uint8_t* bytes = head;
+    if (beyond < capacity) {
+      if (const int16_t error = read_block(t, block); error != kErrNone) return lost(t, error);
+      bytes = t->block;
+    } else if (const int16_t error = read_block_head(t, block, head); error != kErrNone) {
       return lost(t, error);
     }
-    if (get_u16(head + (forward ? kBlkPrev : kBlkNext)) != s.block) {
+    if (get_u16(bytes + (forward ? kBlkPrev : kBlkNext)) != s.block) {
       return lost(t, kErrDamagedBlock);
     }
-    const int64_t records = get_u16(head + kBlkLastRecordOffset) / rec_size + 1;
-    s = stop_at(t, block, head, forward ? s.first + s.records : s.first - records);
+    const int64_t records = get_u16(bytes + kBlkLastRecordOffset) / rec_size + 1;
+    s = stop_at(t, block, bytes, forward ? s.first + s.records : s.first - records);
   }
   if (t->current_block != s.block) {
     if (const int16_t error = read_block(t, s.block); error != kErrNone) return error;

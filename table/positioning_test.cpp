@@ -461,14 +461,14 @@ TEST(Cost, AWalkReadsOnlyTheBlockHeadersOfTheBlocksItStepsOnto) {
   TableHandle* t = tOpen(dir.table("t").c_str());
   ASSERT_NE(t, nullptr);
   FaultyIo io;
-  // Record 3 is as near to record 1 as to the last: from block 1, the headers of blocks 2
-  // and 3, then block 3 whole.
+  // Record 3 is as near to record 1 as to the last: from block 1, the header of block 2,
+  // then block 3 whole.
   EXPECT_EQ(tSeek(t, 2, 0), 3);
-  EXPECT_EQ(io.calls(FaultyIo::kRead), 3);
-  EXPECT_EQ(io.bytes_read(), 6 + 6 + 1024);
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 2);
+  EXPECT_EQ(io.bytes_read(), 6 + 1024);
   // Record 5 is nearest the last block: read whole at once.
   EXPECT_EQ(tSeek(t, 4, 0), 5);
-  EXPECT_EQ(io.calls(FaultyIo::kRead), 4);
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 3);
   EXPECT_EQ(tClose(t), 0);
 }
 

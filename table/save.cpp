@@ -36,6 +36,13 @@ int16_t copy_original(TableHandle* t, int64_t offset, int64_t length) {
 }  // namespace
 
 int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
+  const bool header_copied = !header || (t->save_flags & kHeaderSaved) != 0;
+  const bool block_copied =
+      block == 0 || block_saved(t, block) || block_position(t, block) >= t->original_length;
+  if (t->journal.file != kNoJournal && header_copied && block_copied &&
+      (t->save_flags & kJournalUnsynced) == 0) {
+    return kErrNone;  // the common case while appending: nothing to copy
+  }
   char journal[kJournalNameBytes];
   journal_name(t->file_name, journal, sizeof journal);
   if (t->journal.file == kNoJournal) {

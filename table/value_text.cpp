@@ -172,6 +172,22 @@ bool text_fits(const char* text, uint16_t descriptor) {
   return text[0] == '\0' || check_by_descriptor(text, descriptor);
 }
 
+bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor) {
+  const int size = descriptor_size(descriptor);
+  if (descriptor_type(descriptor) == kTypeText) {
+    if (size < 1) return false;
+    size_t length = strnlen(text, static_cast<size_t>(size) + 1);
+    if (length > static_cast<size_t>(size)) return false;
+    while (length > 0 && text[length - 1] == kBlank) --length;
+    std::memcpy(field_bytes, text, length);
+    std::memset(field_bytes + length, 0, static_cast<size_t>(size) - length);
+    return true;
+  }
+  if (!text_fits(text, descriptor)) return false;
+  tStoreText(field_bytes, text, descriptor);
+  return true;
+}
+
 // Meant for texts that tCheckText accepted. Any other text still stores a defined value: an
 // A text is cut to the field's size, a D, S, N or $ text without a value stores the blank
 // value, and a field of a type that no text converts into keeps its bytes (only the empty
