@@ -286,7 +286,13 @@ int16_t recover_table(const char* table_file) {
       // A table that is gone has nothing to roll back into; its journal goes with it.
       if (probe != kFileMissing) return kErrFileOpen;
     } else {
-      int16_t error = put_back(&view, table);
+      // A file marked read-only, or not a regular file, is not written, not even to put
+      // it back.
+      FileFacts facts{};
+      int16_t error = io.facts(table, &facts) != 0 || !facts.regular || !facts.writable
+                          ? kErrFileOpen
+                          : kErrNone;
+      if (error == kErrNone) error = put_back(&view, table);
       if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
         error = kErrBlockWrite;
       }

@@ -83,7 +83,8 @@ inline int64_t rolled_back_length(const JournalView* view) { return view->origin
 // Rolls the table file `table_file` back with its journal: a complete journal is put back
 // (its records from the last to the first, the file cut to its original length and
 // synced) and removed; an incomplete one is removed. kErrNone also when there is none.
-// kErrFileOpen (the journal or the table cannot be opened), kErrBlockRead (the journal
+// kErrFileOpen (the journal or the table cannot be opened, or the table is not a regular
+// file with a write permission bit), kErrBlockRead (the journal
 // cannot be read), kErrBlockWrite (the table cannot be written, cut or synced),
 // kErrUnlink (the journal cannot be removed). After a failure the journal stays, so the
 // next try rolls back again.
