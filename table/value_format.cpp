@@ -216,6 +216,8 @@ void tFormatValue(char* buffer, const uint8_t* field_bytes, uint16_t descriptor)
   const int size = descriptor_size(descriptor);
   if (descriptor_type(descriptor) == kTypeText) {
     // The bytes up to the first zero byte: a blank field gives the empty text as well.
+    buffer[0] = '\0';
+    if (size == 0) return;  // no bytes at all (another writer's descriptor)
     const void* end = std::memchr(field_bytes, 0, static_cast<size_t>(size));
     const size_t length = end != nullptr
                               ? static_cast<size_t>(static_cast<const uint8_t*>(end) - field_bytes)
