@@ -13,7 +13,7 @@ fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$1
 seconds=$2
-targets=(table_file value_text)
+targets=(table_file value_text table_ops)
 
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -DKRONDAL_FUZZ=ON -DKRONDAL_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
