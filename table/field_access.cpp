@@ -25,18 +25,25 @@ uint16_t descriptor_of(const TableHandle* t, int16_t field) {
 // Without a current record there are no field bytes: no block is held.
 bool has_record(const TableHandle* t) { return t->record_number != 0 && t->block != nullptr; }
 
-// The field's bytes in the current record: the sizes of the fields before it added up,
-// from the field whose offset the handle remembers when that lies before it.
-uint8_t* field_bytes(TableHandle* t, int16_t field) {
-  const int index = field - 1;
-  int from = 0;
-  int offset = 0;
-  if (t->known_field <= index) {
-    from = t->known_field;
-    offset = t->known_field_offset;
-  }
+// The offset of field `index` (from 0) in a record, the sizes of the fields before it
+// added up from field `from`, whose offset is `offset`.
+int offset_by_sum(const TableHandle* t, int from, int offset, int index) {
   for (int i = from; i < index; ++i) {
     offset += descriptor_size(get_u16(t->header + descriptor_offset(i)));
+  }
+  return offset;
+}
+
+// The field's bytes in the current record. The handle remembers the offset of the field
+// used last, so the same field or the next one costs no sum.
+inline uint8_t* field_bytes(TableHandle* t, int16_t field) {
+  const int index = field - 1;
+  const int known = t->known_field;
+  int offset = t->known_field_offset;
+  if (index == known + 1) {
+    offset += descriptor_size(get_u16(t->header + descriptor_offset(known)));
+  } else if (index != known) {
+    offset = index > known ? offset_by_sum(t, known, offset, index) : offset_by_sum(t, 0, 0, index);
   }
   t->known_field = static_cast<uint8_t>(index);
   t->known_field_offset = static_cast<uint16_t>(offset);

@@ -77,24 +77,23 @@ int16_t start_at_end(TableHandle* t, bool at_first, int64_t record, Stop* s) {
   return kErrNone;
 }
 
-// Makes `record` (1 to the record count, checked) current. A record inside the block in
-// the buffer costs nothing. Otherwise the walk starts at whichever of the first block, the
-// block in the buffer and the last block is nearest by record numbers, and follows the
-// chain numbers, reading only the block header of each block it steps onto until it
-// reaches the record's block, which it reads whole. Every step must reach a block that
-// links back, and a walk takes at most as many steps as there are blocks.
-int16_t go_to(TableHandle* t, int64_t record) {
+// Makes `record` current when it lies in the block in the buffer: a record is current
+// and the offset it gets lies between 0 and the block's last record offset.
+bool move_within_block(TableHandle* t, int64_t record) {
+  if (t->record_number == 0) return false;
+  const int64_t offset = t->record_offset + (record - t->record_number) * record_size(t);
+  if (offset < 0 || offset > block_last_offset(t)) return false;
+  t->record_number = static_cast<int32_t>(record);
+  t->record_offset = static_cast<int16_t>(offset);
+  return true;
+}
+
+}  // namespace
+
+int16_t walk_to(TableHandle* t, int64_t record) {
   const int64_t count = record_count(t);
   const int rec_size = record_size(t);
   const bool held = t->record_number != 0;
-  if (held) {
-    const int64_t offset = t->record_offset + (record - t->record_number) * rec_size;
-    if (offset >= 0 && offset <= block_last_offset(t)) {
-      t->record_number = static_cast<int32_t>(record);
-      t->record_offset = static_cast<int16_t>(offset);
-      return kErrNone;
-    }
-  }
   Stop s{};
   if (held) {
     s = stop_at(t, t->current_block, t->block, t->record_number - t->record_offset / rec_size);
@@ -146,6 +145,8 @@ int16_t go_to(TableHandle* t, int64_t record) {
   return kErrNone;
 }
 
+namespace {
+
 // A handle whose tClose failed at closing the file has released its block buffer: it
 // keeps the magic so that tClose can be called again, but nothing may move it.
 bool movable(const TableHandle* t) { return is_open(t) && t->block != nullptr; }
@@ -158,24 +159,27 @@ bool position_lost(const TableHandle* t) { return t->record_number == 0 && recor
 int16_t move_to(TableHandle* t, int32_t offset, int16_t origin) {
   const int64_t count = record_count(t);
   const int64_t wide = offset;
+  int64_t target = 0;
   switch (origin) {
     case kFromFirst:
       if (wide < 0) return kErrBeforeBegin;
       if (wide >= count) return kErrAfterEnd;
-      return go_to(t, wide + 1);
-    case kFromCurrent: {
-      const int64_t target = t->record_number + wide;
+      target = wide + 1;
+      break;
+    case kFromCurrent:
+      target = t->record_number + wide;
       if (wide >= 0 && target > count) return kErrAfterEnd;
       if (wide < 0 && target <= 0) return kErrBeforeBegin;
-      return go_to(t, target);
-    }
+      break;
     case kFromLast:
       if (wide > 0) return kErrAfterEnd;
       if (-wide >= count) return kErrBeforeBegin;
-      return go_to(t, count + wide);
+      target = count + wide;
+      break;
     default:
       return kErrSeekOrigin;
   }
+  return move_within_block(t, target) ? kErrNone : walk_to(t, target);
 }
 
 int32_t tSeek(TableHandle* table, int32_t offset, int16_t origin) {
