@@ -58,8 +58,20 @@ bool is_number(uint16_t descriptor) {
 
 int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
   if (!valid_field(table, field) || !has_record(table)) return 0;
+  const uint16_t descriptor = descriptor_of(table, field);
+  const uint8_t* bytes = field_bytes(table, field);
+  if (descriptor_type(descriptor) == kTypeText && descriptor_size(descriptor) > 0) {
+    // As tFormatValue gives it: the bytes up to the first zero byte.
+    const size_t size = descriptor_size(descriptor);
+    const void* end = std::memchr(bytes, 0, size);
+    const size_t length =
+        end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
+    std::memcpy(buffer, bytes, length);
+    buffer[length] = '\0';
+    return 1;
+  }
   // The formatter reads no more than the descriptor's size, whatever the type code.
-  tFormatValue(buffer, field_bytes(table, field), descriptor_of(table, field));
+  tFormatValue(buffer, bytes, descriptor);
   return 1;
 }
 

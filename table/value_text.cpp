@@ -183,6 +183,13 @@ bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor) {
     std::memset(field_bytes + length, 0, static_cast<size_t>(size) - length);
     return true;
   }
+  if (descriptor == kDescriptorDate && text[0] != '\0') {
+    // Dates have no typed write: read once, as the check and the store would.
+    int16_t month, day, year;
+    if (!read_date(text, &month, &day, &year)) return false;
+    encode_long(field_bytes, tDayNumber(month, day, year));
+    return true;
+  }
   if (!text_fits(text, descriptor)) return false;
   tStoreText(field_bytes, text, descriptor);
   return true;
