@@ -41,7 +41,7 @@
 
 namespace {
 
-constexpr int kDefaultRepetitions = 7;
+constexpr int kDefaultRepetitions = 11;
 constexpr int32_t kAppendRecords = 100000;
 constexpr int32_t kSettingsRecords = 10000;
 constexpr int32_t kSeekSizes[] = {10000, 100000, 1000000};
