@@ -197,9 +197,28 @@ int32_t tSeek(TableHandle* table, int32_t offset, int16_t origin) {
   return table->record_number;
 }
 
-int32_t tNext(TableHandle* table) { return tSeek(table, 1, kFromCurrent); }
+namespace {
 
-int32_t tPrev(TableHandle* table) { return tSeek(table, -1, kFromCurrent); }
+// tSeek by one record from the current one: a step inside the held block is done here,
+// anything else by tSeek.
+int32_t step(TableHandle* table, int32_t offset) {
+  if (movable(table) && table->record_number != 0) {
+    const int next = table->record_offset + offset * record_size(table);
+    if (next >= 0 && next <= block_last_offset(table)) {
+      table->record_offset = static_cast<int16_t>(next);
+      table->record_number += offset;
+      set_error(kErrNone);
+      return table->record_number;
+    }
+  }
+  return tSeek(table, offset, kFromCurrent);
+}
+
+}  // namespace
+
+int32_t tNext(TableHandle* table) { return step(table, 1); }
+
+int32_t tPrev(TableHandle* table) { return step(table, -1); }
 
 namespace {
 
