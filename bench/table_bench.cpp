@@ -47,8 +47,8 @@ constexpr int32_t kSettingsRecords = 10000;
 constexpr int32_t kSeekSizes[] = {10000, 100000, 1000000};
 // Random lookups per repetition at each size: fewer where each costs more.
 constexpr int kLookups[] = {2000, 500, 100};
-// Today's tSeek + one field at each size (µs), before the walk learnt to start near its
-// target and to read only block headers; the target is half of it.
+// What tSeek + one field took at each size (µs) before walks started near their target
+// and read only the headers of the blocks they step over; the target is half of it.
 constexpr double kSeekBeforeMicros[] = {124, 1461, 12863};
 // Walks of the block step measure: from block 1 to a near and to a far block.
 constexpr int kNearBlock = 3, kFarBlock = 1003, kWalkPairs = 20;
@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   rows.push_back(append_row(files, narrow, "appn", kAppendRecords, {5}, {0.4}, &narrow_file));
   rows.push_back(append_row(files, wide, "appw", kAppendRecords, {3}, {0.4}, &wide_file));
+  const size_t settings_append_row = rows.size();
   rows.push_back(append_row(files, settings, "apps", kSettingsRecords, {}, {0.8}, &settings_file));
 
   // Scans.
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
   }
 
   // Random lookups: the same record numbers on every side.
+  const size_t first_seek_row = rows.size();
   struct Seek {
     int32_t size;
     double before_micros;
@@ -486,17 +488,17 @@ int main(int argc, char** argv) {
   // The settings layout's A200 fields make its file many times SQLite's: even the limit
   // is slower there.
   {
-    const Row& row = rows[2];
+    const Row& row = rows[settings_append_row];
     std::printf("ratio append-limit settings vs sqlite = %.2f  (the write limit itself)\n",
                 median(row.sides[1].times) / median(row.sides[3].times));
   }
   for (size_t i = 0; i < seeks.size(); ++i) {
-    const double micros = median(rows[5 + i].sides[0].times) / 1000;
+    const double micros = median(rows[first_seek_row + i].sides[0].times) / 1000;
     const double target = seeks[i]->before_micros / 2;
     const bool ok = micros <= target;
     all_ok = all_ok && ok;
     std::printf("seek %s: engine %.1f us, before %.0f us  target <= %.0f us  %s\n",
-                rows[5 + i].shape.c_str(), micros, seeks[i]->before_micros, target,
+                rows[first_seek_row + i].shape.c_str(), micros, seeks[i]->before_micros, target,
                 ok ? "ok" : "below");
   }
 
@@ -543,7 +545,7 @@ int main(int argc, char** argv) {
       die("the counted lookups failed");
     }
     all_ok =
-        report_counts("seek " + rows[5 + i].shape, io.counts(), "lookup",
+        report_counts("seek " + rows[first_seek_row + i].shape, io.counts(), "lookup",
                       static_cast<int64_t>(seeks[i]->numbers.size()), files.db(seek_bases[i])) &&
         all_ok;
   }
