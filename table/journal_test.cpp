@@ -34,11 +34,11 @@ Texts read_all(const std::string& name) {
   return forward;
 }
 
-// Fifteen records (block 2 half full), committed.
+// Twenty-five records (blocks 1 and 2 full, block 3 half full), committed.
 void make_committed(const std::string& name) {
   TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
   ASSERT_NE(t, nullptr);
-  for (int r = 1; r <= 15; ++r) {
+  for (int r = 1; r <= 25; ++r) {
     ASSERT_EQ(tAppend(t), r);
     ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
   }
@@ -53,7 +53,7 @@ void change_and_append(const std::string& name) {
   tPutField(t, 1, "changed 3");  // block 1, written when block 2 comes in
   tSeek(t, 11, 0);
   tPutField(t, 1, "changed 12");
-  for (int i = 0; i < 10; ++i) tAppend(t);  // fills block 2, adds block 3
+  for (int i = 0; i < 10; ++i) tAppend(t);  // fills block 3, adds block 4
   tPutField(t, 1, "last");
   tClose(t);
 }
@@ -62,6 +62,20 @@ void change_one_record(const std::string& name) {  // as the settings program sa
   TableHandle* t = tOpen(name.c_str());
   if (t == nullptr) return;
   tPutField(t, 1, "changed 1");
+  tClose(t);
+}
+
+// Block 1 is written back twice, with block 3 between: its second copy in the journal
+// holds the first change, and only its first copy is the original.
+void change_a_block_twice(const std::string& name) {
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return;
+  tPutField(t, 1, "first change");
+  tSeek(t, 0, 2);
+  tPutField(t, 1, "changed 25");
+  tSeek(t, 0, 0);
+  tPutField(t, 1, "second change");
+  tSeek(t, 0, 2);
   tClose(t);
 }
 
@@ -74,6 +88,7 @@ struct Save {
 constexpr Save kSaves[] = {
     {"changes in two blocks and appends", change_and_append},
     {"one record changed", change_one_record},
+    {"a block written back twice", change_a_block_twice},
     {"emptying", empty},
 };
 
@@ -84,7 +99,7 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
     make_committed(name);
     const std::vector<uint8_t> committed = file_bytes(dir.file("t"));
     const Texts before = read_all(name);
-    ASSERT_EQ(before.size(), 15u);
+    ASSERT_EQ(before.size(), 25u);
 
     int writes = 0;
     {
@@ -136,7 +151,7 @@ TEST(Journal, TheOperationsThatWriteRollBackFirst) {
     size_t records;  // what the table then holds
   };
   const After kAfters[] = {
-      {"tOpen", [](const std::string& n) { return tClose(tOpen(n.c_str())) == 0; }, 15},
+      {"tOpen", [](const std::string& n) { return tClose(tOpen(n.c_str())) == 0; }, 25},
       {"tEmpty", [](const std::string& n) { return tEmpty(n.c_str()) == 1; }, 0},
       {"tDelete", [](const std::string& n) { return tDelete(n.c_str()) == 1; }, 0},
       {"tCreate",
@@ -149,7 +164,9 @@ TEST(Journal, TheOperationsThatWriteRollBackFirst) {
     make_committed(name);
     {
       FaultyIo io;
-      io.stop_at_write(6, false);  // the journal is complete, block 1 not yet written back
+      // Stopped once block 1 has been written back over its original, which the journal
+      // holds.
+      io.stop_at_write(6, false);
       change_and_append(name);
     }
     ASSERT_TRUE(file_exists(dir.file("t") + "-journal")) << a.what;
@@ -168,7 +185,7 @@ TEST(Journal, ATableThatIsOnlyReadWritesNoJournal) {
   const std::string name = dir.table("t");
   make_committed(name);
   FaultyIo io;
-  EXPECT_EQ(read_all(name).size(), 15u);
+  EXPECT_EQ(read_all(name).size(), 25u);
   EXPECT_EQ(tExists(name.c_str()), 1);
   EXPECT_EQ(io.calls(FaultyIo::kCreate), 0);
   EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
