@@ -422,6 +422,28 @@ TEST_F(ChainFailure, NoBlockNumberLeftForANewBlock) {
   EXPECT_FALSE(file_exists(dir_.file("t") + "-journal"));
 }
 
+TEST(Seek, AWalkRoundALoopEndsAfterAsManyStepsAsThereAreBlocks) {
+  // Another program rewrites blocks 2 and 3 into a loop of one record each while block 2
+  // is held: every step links back, so only the count of steps can end the walk.
+  ScratchDir dir;
+  make_text_table(dir.table("t"), kSmall, 50);  // five blocks of ten
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tSeek(t, 10, 0), 11);
+  std::vector<uint8_t> bytes = file_bytes(dir.file("t"));
+  for (int block : {2, 3}) {
+    set_word(bytes, block_at(bytes, block) + kBlkNext, static_cast<uint16_t>(5 - block));
+    set_word(bytes, block_at(bytes, block) + kBlkPrev, static_cast<uint16_t>(5 - block));
+    set_word(bytes, block_at(bytes, block) + kBlkLastRecordOffset, 0);
+  }
+  write_bytes(dir.file("t"), bytes);
+  // Record 30 is nearest the held record 11, and ten steps away in the loop.
+  EXPECT_EQ(tSeek(t, 29, 0), -1);
+  EXPECT_EQ(tErrno, kErrDamagedBlock);
+  EXPECT_EQ(tRecNo(t), 0);
+  EXPECT_EQ(tClose(t), 0);
+}
+
 // ---- What moving and appending cost in file operations ----
 
 TEST(Cost, MovingInsideTheHeldBlockNeitherReadsNorWrites) {
