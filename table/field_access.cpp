@@ -35,13 +35,15 @@ int offset_by_sum(const TableHandle* t, int from, int offset, int index) {
 }
 
 // The field's bytes in the current record. The handle remembers the offset of the field
-// used last, so the same field or the next one costs no sum.
+// used last, so the same field, the next one or the first costs no sum.
 inline uint8_t* field_bytes(TableHandle* t, int16_t field) {
   const int index = field - 1;
   const int known = t->known_field;
   int offset = t->known_field_offset;
   if (index == known + 1) {
     offset += descriptor_size(get_u16(t->header + descriptor_offset(known)));
+  } else if (index == 0) {
+    offset = 0;  // the first field again: the start of the next record, read in order
   } else if (index != known) {
     offset = index > known ? offset_by_sum(t, known, offset, index) : offset_by_sum(t, 0, 0, index);
   }
