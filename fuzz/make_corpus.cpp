@@ -2,7 +2,7 @@
 //   OUT_DIR/table_file/  valid tables: one of each field type with values and blanks, the
 //                        settings table with its record, a table of several blocks;
 //   OUT_DIR/value_text/  type strings with texts, accepted and refused ones;
-//   OUT_DIR/table_ops/   operation sequences: moves and reads, many blocks, a stop with
+//   OUT_DIR/table_ops/   operation sequences: moves and reads, many blocks, stops with
 //                        the power lost, a failed write, an empty.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +83,9 @@ const std::vector<std::vector<uint8_t>> kOperationSeeds = {
     {2, 13, 12, 9, 5, 0, 3, 0, 2, 7, 7, 0, 11, 4, 2, 1, 9, 8, 6, 8},
     // One record per block, emptied, filled again, the process stopped in the save.
     {3, 13, 20, 9, 10, 13, 5, 4, 3, 'q', 'r', 's', 12, 6, 0, 0, 9, 8},
+    // Records changed across the table, the power lost in the save with the waiting
+    // writes landing in any order.
+    {0, 13, 60, 9, 5, 0, 7, 0, 2, 1, 1, 0, 5, 0, 40, 0, 3, 3, 3, 12, 12, 0, 2, 0x34, 0x12, 9, 8},
 };
 
 bool write_file(const std::string& path, const std::string& bytes) {

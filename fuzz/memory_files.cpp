@@ -89,6 +89,12 @@ void apply_change(std::vector<uint8_t>& bytes, const Change& change) {
   std::memcpy(bytes.data() + change.offset, change.bytes.data(), change.bytes.size());
 }
 
+// The first half of a write; a cut is whole or nothing.
+Change torn(Change change) {
+  if (!change.cut) change.bytes.resize(change.bytes.size() / 2);
+  return change;
+}
+
 void change_file(int id, Change change) {
   File& file = state.files[static_cast<size_t>(id)];
   apply_change(file.bytes, change);
@@ -302,8 +308,8 @@ void stop_at(int nth, bool torn) {
 
 bool stopped() { return state.stopped; }
 
-void restart(bool power_lost, const std::function<int(int)>& choose) {
-  if (power_lost) {
+void restart(Loss loss, const std::function<int(int)>& choose) {
+  if (loss != Loss::kNone) {
     std::map<std::string, int> names = state.synced;
     const int kept = choose(static_cast<int>(state.waiting.size()));
     for (int i = 0; i < kept; ++i) {
@@ -318,12 +324,17 @@ void restart(bool power_lost, const std::function<int(int)>& choose) {
     for (File& file : state.files) {
       std::vector<uint8_t> bytes = file.synced;
       const int n = static_cast<int>(file.waiting.size());
-      const int landed = choose(n);
-      for (int i = 0; i < landed; ++i) apply_change(bytes, file.waiting[static_cast<size_t>(i)]);
-      if (landed < n && choose(2) == 1) {
-        Change torn = file.waiting[static_cast<size_t>(landed)];
-        if (!torn.cut) torn.bytes.resize(torn.bytes.size() / 2);
-        apply_change(bytes, torn);
+      if (loss == Loss::kInOrder) {
+        const int landed = choose(n);
+        for (int i = 0; i < landed; ++i) apply_change(bytes, file.waiting[static_cast<size_t>(i)]);
+        if (landed < n && choose(1) == 1)
+          apply_change(bytes, torn(file.waiting[static_cast<size_t>(landed)]));
+      } else {
+        for (const Change& change : file.waiting) {
+          const int fate = choose(2);
+          if (fate == 1) apply_change(bytes, change);
+          if (fate == 2) apply_change(bytes, torn(change));
+        }
       }
       file.bytes = bytes;
     }

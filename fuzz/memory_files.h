@@ -4,10 +4,10 @@
 //
 // The disk model: a file's bytes reach the disk only when the file is synced, and its
 // directory entry (a creation or a removal) only when the directory is synced. Until then
-// the changes wait in order; at a restart after a power loss each file keeps its synced
-// bytes plus a prefix of its waiting changes (the next one possibly torn), and the
-// directory its synced entries plus a prefix of its waiting ones. At a restart after the
-// process stopped (the machine kept running) everything done stays.
+// the changes wait; at a restart after a power loss each file keeps its synced bytes plus
+// some of its waiting changes, and the directory its synced entries plus a prefix of its
+// waiting ones (directory changes land in order). At a restart after the process stopped
+// (the machine kept running) everything done stays.
 #ifndef KRONDAL_FUZZ_MEMORY_FILES_H_
 #define KRONDAL_FUZZ_MEMORY_FILES_H_
 
@@ -56,11 +56,19 @@ bool directory_synced();
 void stop_at(int nth, bool torn);
 bool stopped();
 
+// What a restart keeps of the changes that had not reached the disk.
+enum class Loss {
+  kNone,     // the process stopped: everything done stays
+  kInOrder,  // the power went: each file keeps a prefix of its waiting changes, the
+             // next one possibly torn
+  kAnyOrder  // the power went: each waiting change lands whole, torn or not at all,
+             // whatever landed before or after it
+};
+
 // The machine restarts: every file is closed and all memory the engine held is released.
-// With `power_lost`, each file and the directory keep what the disk holds plus a prefix
-// of their waiting changes: `choose(n)` picks how many of n (0 to n), and `choose(2)`
-// whether the next one lands torn. Without it everything done stays.
-void restart(bool power_lost, const std::function<int(int)>& choose);
+// After a power loss `choose(n)` picks a number from 0 to n: how many of n waiting
+// changes land (in order), or (any order) what becomes of each: 0 lost, 1 landed, 2 torn.
+void restart(Loss loss, const std::function<int(int)>& choose);
 
 // Calls that changed or could change a file (writes, cuts, creations, removals, syncs).
 int64_t changing_calls();

@@ -2,9 +2,9 @@
 // system: appends, field writes, moves with any origin and offset, reads compared with
 // the model, closes and reopens, empties, injected failures of any file call, and
 // machines that stop at a chosen call (the process killed, or the power lost with
-// unsynced writes dropped or torn). After every reopen the table must read, from the
-// first record forwards and from the last backwards, exactly as the model's last save,
-// or as the save that was in progress when something failed.
+// unsynced writes dropped, torn, or landed out of order). After every reopen the table must read,
+// from the first record forwards and from the last backwards, exactly as the model's last save, or
+// as the save that was in progress when something failed.
 //
 // Input: one byte choosing the table's shape, then operations, each an opcode byte and
 // its argument bytes (zeros once the input ends).
@@ -395,7 +395,8 @@ class Run {
   void stop_machine() {
     const int at = 1 + in_.upto(40);
     mf::stop_at(at, in_.byte() % 2 == 1);
-    power_lost_ = in_.byte() % 2 == 1;
+    loss_ = static_cast<mf::Loss>(in_.byte() % 3);
+    if (loss_ == mf::Loss::kAnyOrder) fates_ = static_cast<uint32_t>(in_.word()) | 1;
   }
 
   // After each operation: a failure that happened is past; a stopped machine restarts
@@ -414,12 +415,22 @@ class Run {
 
   // The machine starts again with what its disk kept.
   void reboot() {
-    if (power_lost_) {
+    if (loss_ != mf::Loss::kNone) {
       for (Table& ghost : ghosts_) saved_or_.push_back(ghost);
     }
     ghosts_.clear();
-    mf::restart(power_lost_, [this](int n) { return in_.upto(n); });
-    power_lost_ = false;
+    mf::restart(loss_, [this](int n) { return choose(n); });
+    loss_ = mf::Loss::kNone;
+  }
+
+  // What becomes of the waiting changes at a power loss: in order from the input; in
+  // any order from a small generator the input seeded, as there may be hundreds.
+  int choose(int n) {
+    if (loss_ != mf::Loss::kAnyOrder) return in_.upto(n);
+    fates_ ^= fates_ << 13;
+    fates_ ^= fates_ >> 17;
+    fates_ ^= fates_ << 5;
+    return static_cast<int>(fates_ % static_cast<uint32_t>(n + 1));
   }
 
   // A save that reported success although syncing the directory failed: its journal's
@@ -484,7 +495,8 @@ class Run {
   Table working_;                // the table as the open handle holds it
   std::vector<Table> ghosts_;    // saves a power loss may bring back (see note_save)
   int32_t current_ = 0;
-  bool power_lost_ = false;
+  mf::Loss loss_ = mf::Loss::kNone;  // what the next restart loses
+  uint32_t fates_ = 1;
   // KRONDAL_OPS_TRACE in the environment prints each operation, to follow a finding.
   const bool tracing_ = std::getenv("KRONDAL_OPS_TRACE") != nullptr;
 };
