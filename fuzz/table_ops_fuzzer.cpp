@@ -108,6 +108,12 @@ std::string text_from(Input& in, int size) {
   return text;
 }
 
+// Mostly the three origins; now and then one of none of them (-8 to 7).
+int16_t origin_from(uint8_t b) {
+  constexpr uint8_t kOtherOrigins = 240;
+  return static_cast<int16_t>(b < kOtherOrigins ? b % 3 : b - kOtherOrigins - 8);
+}
+
 std::string stored_text(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -190,7 +196,7 @@ class Run {
         put_text();
         break;
       case 5:
-        seek(in_.offset(), static_cast<int16_t>(in_.byte() % 4));
+        seek(in_.offset(), origin_from(in_.byte()));
         break;
       case 6:
         seek(1, 1);
@@ -402,6 +408,10 @@ class Run {
   // After each operation: a failure that happened is past; a stopped machine restarts
   // (the handle is gone with the process).
   void after_operation() {
+    if (t_ != nullptr && exact()) {
+      expect(tRecCount(t_) == count(), "tRecCount gave", tRecCount(t_), count());
+      expect(tRecNo(t_) == current_, "tRecNo gave", tRecNo(t_), current_);
+    }
     mf::clear_failure();
     if (mf::directory_synced()) ghosts_.clear();
     if (mf::stopped()) restart();
