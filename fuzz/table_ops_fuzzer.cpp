@@ -2,9 +2,9 @@
 // system: appends, field writes, moves with any origin and offset, reads compared with
 // the model, closes and reopens, empties, injected failures of any file call, and
 // machines that stop at a chosen call (the process killed, or the power lost with
-// unsynced writes dropped, torn, or landed out of order). After every reopen the table must read,
-// from the first record forwards and from the last backwards, exactly as the model's last save, or
-// as the save that was in progress when something failed.
+// unsynced writes dropped, torn, or landed out of order). After every reopen the table
+// must read, from the first record forwards and from the last backwards, exactly as the
+// model's last save, or as the save that was in progress when something failed.
 //
 // Input: one byte choosing the table's shape, then operations, each an opcode byte and
 // its argument bytes (zeros once the input ends).
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,25 +28,27 @@ constexpr char kTableName[] = "/mem/ops";
 constexpr int16_t kShortBlank = -32768;
 constexpr int kMaxOperations = 400;
 
-// ---- Shapes: an S, an N or $, and an A field, in some order and widths ----
+// ---- Shapes: an S, an N or $, and an A field in some order and widths, and now and
+// then one more A field that stays blank ----
+
+constexpr int kMaxFields = 4;
 
 struct Shape {
-  const char* names[3];
-  const char* types[3];
+  int16_t field_count;
+  const char* names[kMaxFields];
+  const char* types[kMaxFields];
   int16_t short_field, number_field, text_field;
   int text_size;
 };
 
-// 40-byte records, 25 to a block; 246-byte records, 4 to a block; 1,010-byte records,
-// one to a 1 KiB block.
+// 40-byte records, 25 to a 1 KiB block; 246-byte records, 4 to a block; 265-byte
+// records, 3 to a block; 515-byte records, one to a block.
 const Shape kShapes[] = {
-    {{"Count", "Price", "Name"}, {"S", "$", "A30"}, 1, 2, 3, 30},
-    {{"Note", "Code", "Ratio"}, {"A236", "S", "N"}, 2, 3, 1, 236},
-    {{"Ratio", "Text", "Count"}, {"N", "A255", "S"}, 3, 1, 2, 255},
+    {3, {"Count", "Price", "Name"}, {"S", "$", "A30"}, 1, 2, 3, 30},
+    {3, {"Note", "Code", "Ratio"}, {"A236", "S", "N"}, 2, 3, 1, 236},
+    {3, {"Ratio", "Text", "Count"}, {"N", "A255", "S"}, 3, 1, 2, 255},
+    {4, {"Text", "Count", "Ratio", "Rest"}, {"A250", "S", "N", "A255"}, 2, 3, 1, 250},
 };
-// The third shape's blocks hold 3 records (1,024 - 6 over 265); a 1,000-byte text makes
-// one record per block.
-const Shape kWideShape = {{"Text", "Count", "Ratio"}, {"A250", "S", "N"}, 2, 3, 1, 250};
 
 // ---- The model ----
 
@@ -169,7 +172,7 @@ class Run {
   Run(const Shape& shape, Input& in) : shape_(shape), in_(in) {}
 
   void start() {
-    TableHandle* t = tCreate(kTableName, 3, shape_.names, shape_.types, 0);
+    TableHandle* t = tCreate(kTableName, shape_.field_count, shape_.names, shape_.types, 0);
     expect(t != nullptr, "tCreate failed");
     expect(tClose(t) == 0, "tClose of a new table failed");
     open();
@@ -517,7 +520,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mf::reset();
   Input in(data, size);
   const uint8_t which = in.byte();
-  const Shape& shape = which % 4 == 3 ? kWideShape : kShapes[which % 4 % 3];
+  const Shape& shape = kShapes[which % std::size(kShapes)];
   {
     Run run(shape, in);
     run.start();
