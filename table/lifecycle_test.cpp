@@ -242,6 +242,7 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
       {"block write", FaultyIo::kWrite, 4, kErrBlockWrite},
       {"header write", FaultyIo::kWrite, 5, kErrHeaderWrite},
       {"file sync", FaultyIo::kSync, 2, kErrBlockWrite},
+      {"file entry sync", FaultyIo::kSyncDirectory, 2, kErrBlockWrite},
       {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
       {"close", FaultyIo::kClose, 2, kErrClose},
   };

@@ -85,9 +85,8 @@ int16_t finish_save(TableHandle* t) {
   const FileIo& io = file_io();
   if (io.sync(t->file_number) != 0) return kErrBlockWrite;
   if (created) {
-    // The file's own entry, made by tCreate; where that fails, it is as safe as the
-    // system makes it.
-    io.sync_directory(t->file_name);
+    // The file's own entry, made by tCreate.
+    if (io.sync_directory(t->file_name) != 0) return kErrBlockWrite;
     t->save_flags &= static_cast<uint8_t>(~kFileCreated);
   }
   if (journalled) {

@@ -159,11 +159,13 @@ TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fi
 
 // Commits the save: copies the originals of a changed block and a changed header into
 // the journal (10, 18, 20), writes the block back (20), then the header (12), syncs the
-// file (20), removes the journal (1), closes the file (13) and releases the handle. A
-// table that was only read writes nothing and syncs nothing. Returns the error number,
-// also stored in tErrno; 0 on success, and then the handle is gone. After 10, 18, 20, 12
-// or 1 the handle is open as before, the save is not committed (the next tOpen puts the
-// table back as the last commit left it) and tClose may be called again. After 13 the
+// file (20) and, for a table tCreate made, its directory entry (20), removes the journal
+// (1; the commit; its directory is then synced where the system allows), closes the file
+// (13) and releases the handle. A table that was only read writes nothing and syncs
+// nothing. Returns the error number, also stored in tErrno; 0 on success, and then the
+// handle is gone. After 10, 18, 20, 12 or 1 the handle is open as before, the save is not
+// committed (the next tOpen puts the table back as the last commit left it) and tClose
+// may be called again. After 13 the
 // save is committed, the block buffer is released (no record is current), tSeek, tNext,
 // tPrev and tAppend refuse the handle with 21, and tClose may be called again: it does
 // not close the file a second time (the system has freed its number) and releases the
