@@ -29,7 +29,7 @@ constexpr int16_t kShortBlank = -32768;
 constexpr int kMaxOperations = 400;
 
 // ---- Shapes: an S, an N or $, and an A field in some order and widths, and now and
-// then one more A field that stays blank ----
+// then one more A field (the fourth) that stays blank ----
 
 constexpr int kMaxFields = 4;
 
@@ -139,6 +139,10 @@ Record read_record(TableHandle* t, const Shape& shape) {
   char text[256];
   expect(tGetField(t, shape.text_field, text) == 1, "tGetField refused a current record");
   r.text = text;
+  // A field nothing writes stays blank.
+  for (int16_t f = 4; f <= shape.field_count; ++f) {
+    expect(tGetField(t, f, text) == 1 && text[0] == '\0', "a field never written is not blank", f);
+  }
   return r;
 }
 
