@@ -261,7 +261,12 @@ int16_t append(TableHandle* t) {
   const int rec_size = record_size(t);
   const bool has_records = record_count(t) > 0;
   if (has_records) {
-    if (const int16_t error = move_to(t, 0, kFromLast); error != kErrNone) return error;
+    // After an append the new record is current already, as the last of its block.
+    const bool at_last =
+        t->record_number == record_count(t) && t->record_offset == block_last_offset(t);
+    if (!at_last) {
+      if (const int16_t error = move_to(t, 0, kFromLast); error != kErrNone) return error;
+    }
     // The walk may have come along the chain from its first block: the record count's
     // block must be the header's last block, or the new record would go into the chain's
     // middle.
