@@ -342,6 +342,7 @@ int main(int argc, char** argv) {
   };
   add_scan(&narrow, seek_bases[1], kSeekSizes[1], {4});
   add_scan(&settings, "scanset", kSettingsRecords, {0.9});
+  const size_t settings_scan_row = rows.size() + 1;  // the rows of the scans follow
   for (auto& scan : scans) {
     scan->table = tOpen(files.table(scan->base).c_str());
     if (scan->table == nullptr || !scan->sqlite.open(*scan->shape, files.sqlite(scan->base)) ||
@@ -485,12 +486,13 @@ int main(int argc, char** argv) {
   std::printf("\n");
   bool all_ok = true;
   for (const Row& row : rows) all_ok = print_row(row) && all_ok;
-  // The settings layout's A200 fields make its file many times SQLite's: even the limit
-  // is slower there.
-  {
-    const Row& row = rows[settings_append_row];
-    std::printf("ratio append-limit settings vs sqlite = %.2f  (the write limit itself)\n",
-                median(row.sides[1].times) / median(row.sides[3].times));
+  // The settings layout's A200 fields make its file many times SQLite's: even the limits
+  // are slower there.
+  for (const auto& [index, work, what] : {std::tuple{settings_append_row, "append", "write"},
+                                          std::tuple{settings_scan_row, "scan", "read"}}) {
+    const Row& row = rows[index];
+    std::printf("ratio %s-limit settings vs sqlite = %.2f  (the %s limit itself)\n", work,
+                median(row.sides[1].times) / median(row.sides.back().times), what);
   }
   for (size_t i = 0; i < seeks.size(); ++i) {
     const double micros = median(rows[first_seek_row + i].sides[0].times) / 1000;
