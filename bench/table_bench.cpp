@@ -238,9 +238,10 @@ std::string call_list(const IoCounts& counts) {
 
 // What one table may hold on the heap: its header, one block and the handle.
 int64_t allowed_heap(const std::string& path) {
-  const std::vector<uint8_t> head = file_bytes(path);
-  if (head.size() < kHdrFixedSize) die("cannot read a table's header");
-  return get_u16(head.data() + kHdrHeaderSize) + head[kHdrBlockUnits] * kBlockUnitBytes +
+  std::ifstream in(path, std::ios::binary);
+  uint8_t head[kHdrFixedSize];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) die("cannot read a table's header");
+  return get_u16(head + kHdrHeaderSize) + head[kHdrBlockUnits] * kBlockUnitBytes +
          static_cast<int64_t>(sizeof(TableHandle));
 }
 
