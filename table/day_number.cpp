@@ -32,6 +32,11 @@ int month_length(int64_t year, int month) {
 // Days before 1 January of `year` since the start of the count.
 int64_t days_before_year(int64_t year) {
   const int64_t y = year - 1;
+  if (y >= 0) {
+    // Years from 1 on (every stored date): unsigned division, which needs no rounding.
+    const uint64_t u = static_cast<uint64_t>(y);
+    return static_cast<int64_t>(kDaysPerYear * u + u / 4 - u / 100 + u / 400);
+  }
   return kDaysPerYear * y + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400);
 }
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "table/table.h"
+
 constexpr int16_t kErrNone = 0;
 constexpr int16_t kErrUnlink = 1;           // removing fails; no first record on opening
 constexpr int16_t kErrTableName = 2;        // the table name breaks the name rules
@@ -33,7 +35,10 @@ constexpr int16_t kErrDamagedBlock = 24;    // a block contradicts the header
 constexpr int16_t kErrRecordTooLarge = 25;  // a record size above 31,738 bytes
 constexpr int16_t kErrTableFull = 26;       // no block number is left for a new block
 
-// Stores `error` in tErrno and returns it.
-int16_t set_error(int16_t error);
+// Stores `error` in tErrno and returns it (inline: every move and append calls it).
+inline int16_t set_error(int16_t error) {
+  tErrno = error;
+  return error;
+}
 
 #endif  // KRONDAL_TABLE_ERRORS_H_

@@ -1,4 +1,5 @@
 // The fields of the current record, by number, and questions about the fields.
+#include <bit>
 #include <cstring>
 
 #include "table/blocks.h"
@@ -11,45 +12,85 @@
 
 namespace {
 
-constexpr int kShortBytes = 2;
-constexpr int kNumberBytes = 8;
+constexpr int kWordBytes = 8;
+constexpr uint64_t kLowBits = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-bool valid_field(const TableHandle* t, int16_t field) {
-  return field >= 1 && field <= field_count(t);
-}
-
-uint16_t descriptor_of(const TableHandle* t, int16_t field) {
-  return get_u16(t->header + descriptor_offset(field - 1));
+// The field's slot, or none for a field number below 1 or above the field count.
+inline const FieldSlot* slot_of(const TableHandle* t, int16_t field) {
+  const unsigned index = static_cast<unsigned>(field) - 1u;
+  return index < t->fields ? &t->field_slots[index] : nullptr;
 }
 
 // Without a current record there are no field bytes: no block is held.
-bool has_record(const TableHandle* t) { return t->record_number != 0 && t->block != nullptr; }
-
-// The offset of field `index` (from 0) in a record, the sizes of the fields before it
-// added up from field `from`, whose offset is `offset`.
-int offset_by_sum(const TableHandle* t, int from, int offset, int index) {
-  for (int i = from; i < index; ++i) {
-    offset += descriptor_size(get_u16(t->header + descriptor_offset(i)));
-  }
-  return offset;
+inline bool has_record(const TableHandle* t) {
+  return t->record_number != 0 && t->block != nullptr;
 }
 
-// The field's bytes in the current record. The handle remembers the offset of the field
-// used last, so the same field, the next one or the first costs no sum.
-inline uint8_t* field_bytes(TableHandle* t, int16_t field) {
-  const int index = field - 1;
-  const int known = t->known_field;
-  int offset = t->known_field_offset;
-  if (index == known + 1) {
-    offset += descriptor_size(get_u16(t->header + descriptor_offset(known)));
-  } else if (index == 0) {
-    offset = 0;  // the first field again: the start of the next record, read in order
-  } else if (index != known) {
-    offset = index > known ? offset_by_sum(t, known, offset, index) : offset_by_sum(t, 0, 0, index);
+// The field's bytes in the current record.
+inline uint8_t* field_bytes(TableHandle* t, const FieldSlot* slot) {
+  return record_address(t) + slot->offset;
+}
+
+inline uint64_t load_word(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Copies `count` bytes (0 to 7) from `from` to `to`, in at most two overlapping stores.
+inline void copy_short(char* to, const uint8_t* from, size_t count) {
+  if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + count - 2, from + count - 2, 2);
+  } else if (count == 1) {
+    to[0] = static_cast<char>(from[0]);
   }
-  t->known_field = static_cast<uint8_t>(index);
-  t->known_field_offset = static_cast<uint16_t>(offset);
-  return record_address(t) + offset;
+}
+
+// Copies the text of an A field of `size` bytes (the bytes up to the first zero byte, at
+// most `size`) into `buffer` with its zero byte, eight bytes at a time, and writes no
+// byte of the buffer after that zero byte.
+inline void copy_text(char* buffer, const uint8_t* bytes, size_t size) {
+  if constexpr (std::endian::native == std::endian::little) {
+    size_t at = 0;
+    for (; at + kWordBytes <= size; at += kWordBytes) {
+      const uint64_t word = load_word(bytes + at);
+      const uint64_t zeros = (word - kLowBits) & ~word & kHighBits;
+      if (zeros != 0) {
+        const size_t length = static_cast<size_t>(std::countr_zero(zeros)) / 8;
+        copy_short(buffer + at, bytes + at, length);
+        buffer[at + length] = '\0';
+        return;
+      }
+      std::memcpy(buffer + at, &word, kWordBytes);
+    }
+    const size_t rest = size - at;  // the last bytes, fewer than eight
+    size_t length = rest;
+    if (rest > 0 && size >= kWordBytes) {
+      // The word that ends with the field's last byte, its first bytes (already looked
+      // at) shifted out.
+      const uint64_t word = load_word(bytes + size - kWordBytes) >> (8 * (kWordBytes - rest));
+      const uint64_t zeros = (word - kLowBits) & ~word & kHighBits & ((1ull << (8 * rest)) - 1);
+      if (zeros != 0) length = static_cast<size_t>(std::countr_zero(zeros)) / 8;
+    } else {
+      for (size_t i = 0; i < rest; ++i) {
+        if (bytes[i] == 0) length = i;
+        if (bytes[i] == 0) break;
+      }
+    }
+    copy_short(buffer + at, bytes + at, length);
+    buffer[at + length] = '\0';
+  } else {
+    const void* end = std::memchr(bytes, 0, size);
+    const size_t length =
+        end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
+    std::memcpy(buffer, bytes, length);
+    buffer[length] = '\0';
+  }
 }
 
 bool is_number(uint16_t descriptor) {
@@ -59,17 +100,13 @@ bool is_number(uint16_t descriptor) {
 }  // namespace
 
 int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
-  if (!valid_field(table, field) || !has_record(table)) return 0;
-  const uint16_t descriptor = descriptor_of(table, field);
-  const uint8_t* bytes = field_bytes(table, field);
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || !has_record(table)) return 0;
+  const uint16_t descriptor = slot->descriptor;
+  const uint8_t* bytes = field_bytes(table, slot);
   if (descriptor_type(descriptor) == kTypeText && descriptor_size(descriptor) > 0) {
     // As tFormatValue gives it: the bytes up to the first zero byte.
-    const size_t size = descriptor_size(descriptor);
-    const void* end = std::memchr(bytes, 0, size);
-    const size_t length =
-        end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
-    std::memcpy(buffer, bytes, length);
-    buffer[length] = '\0';
+    copy_text(buffer, bytes, descriptor_size(descriptor));
     return 1;
   }
   // The formatter reads no more than the descriptor's size, whatever the type code.
@@ -78,43 +115,44 @@ int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
 }
 
 int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
-  if (!valid_field(table, field) || text == nullptr || !has_record(table)) return 0;
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || text == nullptr || !has_record(table)) return 0;
   // Checked by the descriptor word itself: a field of none of the five types is refused.
-  if (!put_text(field_bytes(table, field), text, descriptor_of(table, field))) return 0;
+  if (!put_text(field_bytes(table, slot), text, slot->descriptor)) return 0;
   table->change_flags |= kBlockChanged;
   return 1;
 }
 
 int16_t tGetShort(TableHandle* table, int16_t field, int16_t* value) {
-  if (!valid_field(table, field) || descriptor_of(table, field) != kDescriptorShort) return 0;
-  if (!has_record(table)) return 0;
-  const uint8_t* bytes = field_bytes(table, field);
-  if (is_blank(bytes, kShortBytes)) return -1;
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || slot->descriptor != kDescriptorShort || !has_record(table)) return 0;
+  const uint8_t* bytes = field_bytes(table, slot);
+  if (bytes[0] == 0 && bytes[1] == 0) return -1;  // blank
   *value = decode_short(bytes);
   return 1;
 }
 
 int16_t tPutShort(TableHandle* table, int16_t field, int16_t value) {
-  if (!valid_field(table, field) || descriptor_of(table, field) != kDescriptorShort) return 0;
-  if (!has_record(table)) return 0;
-  encode_short(field_bytes(table, field), value);
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || slot->descriptor != kDescriptorShort || !has_record(table)) return 0;
+  encode_short(field_bytes(table, slot), value);
   table->change_flags |= kBlockChanged;
   return 1;
 }
 
 int16_t tGetNum(TableHandle* table, int16_t field, double* value) {
-  if (!valid_field(table, field) || !is_number(descriptor_of(table, field))) return 0;
-  if (!has_record(table)) return 0;
-  const uint8_t* bytes = field_bytes(table, field);
-  if (is_blank(bytes, kNumberBytes)) return -1;
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || !is_number(slot->descriptor) || !has_record(table)) return 0;
+  const uint8_t* bytes = field_bytes(table, slot);
+  if (load_word(bytes) == 0) return -1;  // blank: all eight bytes zero
   *value = decode_number(bytes);
   return 1;
 }
 
 int16_t tPutNum(TableHandle* table, int16_t field, double value) {
-  if (!valid_field(table, field) || !is_number(descriptor_of(table, field))) return 0;
-  if (!has_record(table)) return 0;
-  encode_number(field_bytes(table, field), value);
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr || !is_number(slot->descriptor) || !has_record(table)) return 0;
+  encode_number(field_bytes(table, slot), value);
   table->change_flags |= kBlockChanged;
   return 1;
 }
@@ -122,12 +160,13 @@ int16_t tPutNum(TableHandle* table, int16_t field, double value) {
 int16_t tFieldCount(TableHandle* table) { return static_cast<int16_t>(field_count(table)); }
 
 char* tFieldType(TableHandle* table, int16_t field, char* buffer) {
-  if (!valid_field(table, field)) return nullptr;
-  return tTypeString(descriptor_of(table, field), buffer) != 0 ? buffer : nullptr;
+  const FieldSlot* slot = slot_of(table, field);
+  if (slot == nullptr) return nullptr;
+  return tTypeString(slot->descriptor, buffer) != 0 ? buffer : nullptr;
 }
 
 char* tFieldName(TableHandle* table, int16_t field, char* buffer) {
-  if (!valid_field(table, field)) return nullptr;
+  if (slot_of(table, field) == nullptr) return nullptr;
   std::strcpy(buffer,
               reinterpret_cast<const char*>(table->header + name_reference(table->header, field)));
   return buffer;

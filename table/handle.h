@@ -30,6 +30,12 @@ constexpr uint8_t kJournalUnsynced = 4;  // the journal holds bytes not yet sync
 constexpr uint8_t kJournalNew = 8;       // the journal's directory entry is not yet synced
 constexpr uint8_t kJournalLeft = 16;     // a finished save's journal could not be removed
 
+// A field as the field calls need it (kept in the handle: 4 bytes per possible field).
+struct FieldSlot {
+  uint16_t descriptor;  // the descriptor word, as in the header
+  uint16_t offset;      // the field's first byte in a record
+};
+
 struct TableHandle {
   uint16_t magic;            // kHandleMagic while open
   int16_t file_number;       // the open file, kNoFile once it is closed
@@ -40,10 +46,11 @@ struct TableHandle {
   int16_t record_offset;     // the current record within the data area
   int32_t record_number;     // 1-based; 0 for no current record
   uint8_t change_flags;      // kBlockChanged | kHeaderChanged
-  // The offset in a record of one field (from 0), remembered so that reading or writing
-  // the fields in order adds one field size per field instead of all before it.
-  uint8_t known_field;
-  uint16_t known_field_offset;
+  // The header's field count and, for each field (field 1 at index 0), its descriptor
+  // word and its offset in a record, taken once from the header when the handle is made,
+  // so that a field call reads one slot instead of the header and adds no field sizes.
+  uint16_t fields;
+  FieldSlot field_slots[kMaxFieldCount];
   char table_name[kBaseNameBytes];  // the base name in capitals
 
   // The save in progress: the journal, and which original bytes it holds already. The

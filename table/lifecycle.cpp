@@ -50,6 +50,13 @@ int16_t make_handle(uint8_t* header, int file, const char* base, const char* fil
   t->header = header;
   for (int i = 0; i < kBaseNameBytes; ++i) t->table_name[i] = base[i];
   t->block_data_size = static_cast<uint16_t>(bytes - kBlockHeaderBytes);
+  // A checked header: its field sizes add up to the record size, which fits a block.
+  t->fields = get_u16(header + kHdrFieldCount);
+  for (int i = 0, offset = 0; i < t->fields; ++i) {
+    const uint16_t descriptor = get_u16(header + descriptor_offset(i));
+    t->field_slots[i] = FieldSlot{descriptor, static_cast<uint16_t>(offset)};
+    offset += descriptor_size(descriptor);
+  }
   t->journal = idle_journal();
   std::strcpy(t->file_name, file_name);  // a checked name: it fits
   *result = t;

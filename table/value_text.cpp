@@ -97,18 +97,21 @@ bool read_double(const NumberText& number, double* value) {
   return true;
 }
 
-// Reads one or two digits followed by a date separator; false otherwise.
-bool read_date_part(const char** p, int* value) {
-  int digits = 0;
-  *value = 0;
-  while (is_digit(**p)) {
-    if (++digits > kMaxMonthDayDigits) return false;
-    *value = *value * 10 + (**p - '0');
-    ++*p;
-  }
-  if (digits == 0) return false;
-  if (**p != kDateSeparator && **p != kDateSeparatorAlt) return false;
-  ++*p;
+// The value of a decimal digit, or a number above 9 for any other character.
+inline unsigned digit_value(char c) { return static_cast<unsigned>(c) - '0'; }
+
+// Reads one or two digits followed by a date separator; false otherwise (a third digit
+// stands where the separator must be).
+inline bool read_date_part(const char** p, int* value) {
+  const char* at = *p;
+  const unsigned first = digit_value(at[0]);
+  if (first > 9) return false;
+  const unsigned second = digit_value(at[1]);  // at[1] exists: at[0] is not the end
+  const bool two = second <= 9;
+  *value = static_cast<int>(two ? first * 10 + second : first);
+  at += two ? 2 : 1;
+  if (*at != kDateSeparator && *at != kDateSeparatorAlt) return false;
+  *p = at + 1;
   return true;
 }
 
@@ -121,8 +124,9 @@ bool read_date(const char* text, int16_t* month, int16_t* day, int16_t* year) {
   if (!read_date_part(&p, &d) || d < kMinDay || d > kMaxDay) return false;
   int y = 0;
   for (; *p != '\0'; ++p) {
-    if (!is_digit(*p)) return false;
-    y = y * 10 + (*p - '0');
+    const unsigned digit = digit_value(*p);
+    if (digit > 9) return false;
+    y = y * 10 + static_cast<int>(digit);
     if (y > kMaxFullYear) return false;
   }
   if (y > kMaxShortYear && y < kMinFullYear) return false;
