@@ -1,5 +1,4 @@
 // The fields of the current record, by number, and questions about the fields.
-#include <bit>
 #include <cstring>
 
 #include "table/blocks.h"
@@ -11,10 +10,6 @@
 #include "table/value_format.h"
 
 namespace {
-
-constexpr int kWordBytes = 8;
-constexpr uint64_t kLowBits = 0x0101010101010101ull;
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 // The field's slot, or none for a field number below 1 or above the field count.
 inline const FieldSlot* slot_of(const TableHandle* t, int16_t field) {
@@ -38,59 +33,15 @@ inline uint64_t load_word(const uint8_t* bytes) {
   return word;
 }
 
-// Copies `count` bytes (0 to 7) from `from` to `to`, in at most two overlapping stores.
-inline void copy_short(char* to, const uint8_t* from, size_t count) {
-  if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else if (count >= 2) {
-    std::memcpy(to, from, 2);
-    std::memcpy(to + count - 2, from + count - 2, 2);
-  } else if (count == 1) {
-    to[0] = static_cast<char>(from[0]);
-  }
-}
-
 // Copies the text of an A field of `size` bytes (the bytes up to the first zero byte, at
-// most `size`) into `buffer` with its zero byte, eight bytes at a time, and writes no
-// byte of the buffer after that zero byte.
+// most `size`) into `buffer` with its zero byte, and writes no byte of the buffer after
+// that zero byte. The C library's search finds the zero byte without a branch per byte.
 inline void copy_text(char* buffer, const uint8_t* bytes, size_t size) {
-  if constexpr (std::endian::native == std::endian::little) {
-    size_t at = 0;
-    for (; at + kWordBytes <= size; at += kWordBytes) {
-      const uint64_t word = load_word(bytes + at);
-      const uint64_t zeros = (word - kLowBits) & ~word & kHighBits;
-      if (zeros != 0) {
-        const size_t length = static_cast<size_t>(std::countr_zero(zeros)) / 8;
-        copy_short(buffer + at, bytes + at, length);
-        buffer[at + length] = '\0';
-        return;
-      }
-      std::memcpy(buffer + at, &word, kWordBytes);
-    }
-    const size_t rest = size - at;  // the last bytes, fewer than eight
-    size_t length = rest;
-    if (rest > 0 && size >= kWordBytes) {
-      // The word that ends with the field's last byte, its first bytes (already looked
-      // at) shifted out.
-      const uint64_t word = load_word(bytes + size - kWordBytes) >> (8 * (kWordBytes - rest));
-      const uint64_t zeros = (word - kLowBits) & ~word & kHighBits & ((1ull << (8 * rest)) - 1);
-      if (zeros != 0) length = static_cast<size_t>(std::countr_zero(zeros)) / 8;
-    } else {
-      for (size_t i = 0; i < rest; ++i) {
-        if (bytes[i] == 0) length = i;
-        if (bytes[i] == 0) break;
-      }
-    }
-    copy_short(buffer + at, bytes + at, length);
-    buffer[at + length] = '\0';
-  } else {
-    const void* end = std::memchr(bytes, 0, size);
-    const size_t length =
-        end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
-    std::memcpy(buffer, bytes, length);
-    buffer[length] = '\0';
-  }
+  const void* end = std::memchr(bytes, 0, size);
+  const size_t length =
+      end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes) : size;
+  std::memcpy(buffer, bytes, length);
+  buffer[length] = '\0';
 }
 
 bool is_number(uint16_t descriptor) {
@@ -118,7 +69,12 @@ int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
   const FieldSlot* slot = slot_of(table, field);
   if (slot == nullptr || text == nullptr || !has_record(table)) return 0;
   // Checked by the descriptor word itself: a field of none of the five types is refused.
-  if (!put_text(field_bytes(table, slot), text, slot->descriptor)) return 0;
+  const uint16_t descriptor = slot->descriptor;
+  uint8_t* bytes = field_bytes(table, slot);
+  const bool stored = descriptor_type(descriptor) == kTypeText && descriptor_size(descriptor) > 0
+                          ? put_text_field(bytes, text, descriptor_size(descriptor))
+                          : put_text(bytes, text, descriptor);
+  if (!stored) return 0;
   table->change_flags |= kBlockChanged;
   return 1;
 }

@@ -179,13 +179,7 @@ bool text_fits(const char* text, uint16_t descriptor) {
 bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor) {
   const int size = descriptor_size(descriptor);
   if (descriptor_type(descriptor) == kTypeText) {
-    if (size < 1) return false;
-    size_t length = strnlen(text, static_cast<size_t>(size) + 1);
-    if (length > static_cast<size_t>(size)) return false;
-    while (length > 0 && text[length - 1] == kBlank) --length;
-    std::memcpy(field_bytes, text, length);
-    std::memset(field_bytes + length, 0, static_cast<size_t>(size) - length);
-    return true;
+    return size >= 1 && put_text_field(field_bytes, text, static_cast<size_t>(size));
   }
   if (descriptor == kDescriptorDate && text[0] != '\0') {
     // Dates have no typed write: read once, as the check and the store would.
