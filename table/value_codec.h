@@ -104,15 +104,8 @@ int16_t tCheckText(const char* text, const char* type_string);
 bool text_fits(const char* text, uint16_t descriptor);
 // put_text for an A field of `size` bytes (1 to 255): stores the text with its trailing
 // blanks turned into zero bytes and returns true when it has at most `size` characters,
-// else changes nothing and returns false. Inline: it is the most frequent field write.
-inline bool put_text_field(uint8_t* field_bytes, const char* text, size_t size) {
-  size_t length = strnlen(text, size + 1);
-  if (length > size) return false;
-  while (length > 0 && text[length - 1] == ' ') --length;
-  std::memcpy(field_bytes, text, length);
-  std::memset(field_bytes + length, 0, size - length);
-  return true;
-}
+// else changes nothing and returns false.
+bool put_text_field(uint8_t* field_bytes, const char* text, size_t size);
 // text_fits followed by tStoreText in one pass over the text: stores and returns true when
 // the text fits, else changes nothing and returns false.
 bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor);

@@ -20,7 +20,6 @@ constexpr char kDateSeparatorAlt = '-';
 
 // Longest text of an S, N or $ field; longer ones are refused.
 constexpr size_t kMaxNumberText = 255;
-constexpr int kMaxMonthDayDigits = 2;
 constexpr int kMinMonth = 1, kMaxMonth = 12;
 constexpr int kMinDay = 1, kMaxDay = 31;
 constexpr int kMaxShortYear = 99;
@@ -174,6 +173,17 @@ bool text_fits(const char* text, uint16_t descriptor) {
                                descriptor == kDescriptorMoney || descriptor == kDescriptorNumber;
   if (!known) return false;
   return text[0] == '\0' || check_by_descriptor(text, descriptor);
+}
+
+// Out of line on purpose: where the compiler knows that the size is below 256 it copies and
+// clears with string instructions whose start-up costs more than the C library's calls.
+bool put_text_field(uint8_t* field_bytes, const char* text, size_t size) {
+  size_t length = strnlen(text, size + 1);
+  if (length > size) return false;
+  while (length > 0 && text[length - 1] == kBlank) --length;
+  std::memcpy(field_bytes, text, length);
+  std::memset(field_bytes + length, 0, size - length);
+  return true;
 }
 
 bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor) {
