@@ -1,5 +1,9 @@
 // The fields of the current record, by number, and questions about the fields.
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "table/blocks.h"
 #include "table/field_types.h"
@@ -44,6 +48,59 @@ inline void copy_text(char* buffer, const uint8_t* bytes, size_t size) {
   buffer[length] = '\0';
 }
 
+#if defined(__SSE2__)
+// Short texts (fields of up to 32 bytes, such as names and labels) are looked at 16 bytes at
+// a time without a call, when the 32 bytes from the field's start lie inside the block
+// buffer: the bytes after the field are read, never used.
+constexpr size_t kShortTextBytes = 32;
+constexpr size_t kVectorBytes = 16;
+
+// The length of a text of at most `size` (1 to 32) bytes with 32 bytes readable at `bytes`.
+inline size_t short_text_length(const uint8_t* bytes, size_t size) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + kVectorBytes));
+  const uint64_t zeros = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, zero))) |
+                         static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, zero)))
+                             << kVectorBytes;
+  return static_cast<size_t>(std::countr_zero(zeros | (uint64_t{1} << size)));
+}
+
+// Copies `count` bytes (0 to 32) in at most two overlapping moves of one width.
+inline void copy_short_text(char* to, const uint8_t* from, size_t count) {
+  if (count >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + count - 16, from + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else if (count >= 2) {
+    std::memcpy(to, from, 2);
+    std::memcpy(to + count - 2, from + count - 2, 2);
+  } else if (count == 1) {
+    to[0] = static_cast<char>(from[0]);
+  }
+}
+#endif
+
+// copy_text for a field of the current record of `t`.
+inline void copy_field_text(const TableHandle* t, char* buffer, const uint8_t* bytes, size_t size) {
+#if defined(__SSE2__)
+  if (size <= kShortTextBytes && bytes + kShortTextBytes <= t->block + block_bytes(t)) {
+    const size_t length = short_text_length(bytes, size);
+    copy_short_text(buffer, bytes, length);
+    buffer[length] = '\0';
+    return;
+  }
+#else
+  (void)t;
+#endif
+  copy_text(buffer, bytes, size);
+}
+
 bool is_number(uint16_t descriptor) {
   return descriptor == kDescriptorNumber || descriptor == kDescriptorMoney;
 }
@@ -57,7 +114,7 @@ int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
   const uint8_t* bytes = field_bytes(table, slot);
   if (descriptor_type(descriptor) == kTypeText && descriptor_size(descriptor) > 0) {
     // As tFormatValue gives it: the bytes up to the first zero byte.
-    copy_text(buffer, bytes, descriptor_size(descriptor));
+    copy_field_text(table, buffer, bytes, descriptor_size(descriptor));
     return 1;
   }
   // The formatter reads no more than the descriptor's size, whatever the type code.

@@ -246,19 +246,20 @@ TEST_F(FieldAccess, AFullTextFieldHasNoZeroByteInsideIt) {
 
 // A text is copied up to the first zero byte of its field, whatever follows that byte, and
 // nothing after its own zero byte reaches the buffer. The field sizes lie on both sides of
-// the eight-byte steps of the copy; the record (509 bytes) is half a block, so record 2's
-// last field ends where the block buffer ends.
+// the steps of the copy (8, 16 and 32 bytes); the record (509 bytes) is half a block, so
+// record 2's last field, a short one, ends where the block buffer ends.
 TEST(TextReads, StopAtTheFirstZeroByteAndWriteNothingAfterIt) {
   ScratchDir dir;
-  const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I"};
-  const char* types[] = {"A1", "A7", "A8", "A9", "A15", "A16", "A17", "A255", "A181"};
-  constexpr int kSizes[] = {1, 7, 8, 9, 15, 16, 17, 255, 181};
-  TableHandle* t = tCreate(dir.table("t").c_str(), 9, names, types, 0);
+  const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+  const char* types[] = {"A1", "A7", "A8", "A9", "A15", "A16", "A17", "A31", "A255", "A118", "A32"};
+  constexpr int kSizes[] = {1, 7, 8, 9, 15, 16, 17, 31, 255, 118, 32};
+  constexpr int16_t kFields = 11;
+  TableHandle* t = tCreate(dir.table("t").c_str(), kFields, names, types, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tAppend(t), 1);
   ASSERT_EQ(tAppend(t), 2);
   ASSERT_EQ(t->record_offset, 509);
-  for (int16_t f = 1; f <= 9; ++f) {
+  for (int16_t f = 1; f <= kFields; ++f) {
     const int size = kSizes[f - 1];
     uint8_t* bytes = t->block + kBlockHeaderBytes + t->record_offset + t->field_slots[f - 1].offset;
     for (int length = 0; length <= size; ++length) {
