@@ -21,10 +21,10 @@ inline const FieldSlot* slot_of(const TableHandle* t, int16_t field) {
   return index < t->fields ? &t->field_slots[index] : nullptr;
 }
 
-// Without a current record there are no field bytes: no block is held.
-inline bool has_record(const TableHandle* t) {
-  return t->record_number != 0 && t->block != nullptr;
-}
+// Without a current record there are no field bytes. A current record means a block is
+// held (the handle's invariant: tClose loses the position when it releases the buffer),
+// so the record number alone tells.
+inline bool has_record(const TableHandle* t) { return t->record_number != 0; }
 
 // The field's bytes in the current record.
 inline uint8_t* field_bytes(TableHandle* t, const FieldSlot* slot) {
