@@ -1,7 +1,9 @@
 // Writes the seed corpus of the fuzz targets into OUT_DIR:
 //   OUT_DIR/table_file/  valid tables: one of each field type with values and blanks, the
 //                        settings table with its record, a table of several blocks;
-//   OUT_DIR/value_text/  type strings with texts, accepted and refused ones.
+//   OUT_DIR/value_text/  type strings with texts, accepted and refused ones;
+//   OUT_DIR/table_ops/   operation sequences: moves and reads, many blocks, stops with
+//                        the power lost, a failed write, an empty.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,27 @@ const char* const kValueSeeds[][2] = {
     {"A200", "C:\\TV\\"}, {"Date", "12/31/2100"},
 };
 
+// The operations fuzzer's input: the shape, then opcodes with their argument bytes (see
+// table_ops_fuzzer.cpp): 0 append, 2 to 4 field writes, 5 tSeek, 6 tNext, 7 tPrev,
+// 8 compare, 9 close and reopen, 10 empty, 11 fail a call, 12 stop the machine,
+// 13 many appends.
+const std::vector<std::vector<uint8_t>> kOperationSeeds = {
+    // Three records written and read back, moves of every origin, a reopen.
+    {0, 0, 0, 0, 2, 5, 0, 0, 3, 7, 1,    4, 5, 'a', 'b', 'c', 'd', 'e', 5, 0,
+     1, 0, 8, 9, 6, 8, 7, 8, 5, 0, 0xFE, 2, 8, 5,   0,   9,   3,   9,   8},
+    // Fifty records over thirteen blocks, a change in the first, the power lost at the
+    // tenth file call of the save (torn).
+    {1, 13, 50, 2, 1, 2,   0,   5,   0,   0,  0, 2, 9, 0, 0, 5,
+     0, 0,  0,  4, 4, 'x', 'y', 'z', 'w', 12, 9, 1, 1, 9, 8},
+    // A torn write of the save's second block write.
+    {2, 13, 12, 9, 5, 0, 3, 0, 2, 7, 7, 0, 11, 4, 2, 1, 9, 8, 6, 8},
+    // One record per block, emptied, filled again, the process stopped in the save.
+    {3, 13, 20, 9, 10, 13, 5, 4, 3, 'q', 'r', 's', 12, 6, 0, 0, 9, 8},
+    // Records changed across the table, the power lost in the save with the waiting
+    // writes landing in any order.
+    {0, 13, 60, 9, 5, 0, 7, 0, 2, 1, 1, 0, 5, 0, 40, 0, 3, 3, 3, 12, 12, 0, 2, 0x34, 0x12, 9, 8},
+};
+
 bool write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
@@ -102,8 +125,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string out = argv[1];
-  const std::string tables = out + "/table_file", values = out + "/value_text";
-  for (const std::string& dir : {out, tables, values}) mkdir(dir.c_str(), 0755);
+  const std::string tables = out + "/table_file", values = out + "/value_text",
+                    operations = out + "/table_ops";
+  for (const std::string& dir : {out, tables, values, operations}) mkdir(dir.c_str(), 0755);
   // The tables are made in a short temporary directory: a table name's directory part holds
   // at most 65 characters, and OUT_DIR may be deeper.
   char work_pattern[] = "/tmp/corpusXXXXXX";
@@ -126,6 +150,14 @@ int main(int argc, char** argv) {
     if (!write_file(values + "/seed" + std::to_string(n++),
                     std::string(seed[0]) + "\n" + seed[1])) {
       std::fprintf(stderr, "make_corpus: cannot write into %s\n", values.c_str());
+      return 1;
+    }
+  }
+  n = 0;
+  for (const auto& seed : kOperationSeeds) {
+    if (!write_file(operations + "/seed" + std::to_string(n++),
+                    std::string(seed.begin(), seed.end()))) {
+      std::fprintf(stderr, "make_corpus: cannot write into %s\n", operations.c_str());
       return 1;
     }
   }

@@ -9,7 +9,7 @@
 #   fuzz/run.sh BUILD_DIR SECONDS
 #   fuzz/run.sh --list          the targets, one a line
 set -euo pipefail
-targets=(table_file value_text key_decoder)
+targets=(table_file value_text table_ops key_decoder)
 
 if [ "${1:-}" = "--list" ] && [ $# -eq 1 ]; then
   printf '%s\n' "${targets[@]}"

@@ -4,14 +4,14 @@
 #   scripts/install-deps.sh [run|test]
 #
 # run (the default): what building and running the program needs: a compiler, CMake,
-# pkg-config and ncursesw. test: that and what the tests need besides: GoogleTest, Google
-# Benchmark, libvterm, tmux, the terminal descriptions of ncurses-term, man, and clang with
-# its sanitizer and fuzzer runtime.
+# pkg-config and ncursesw. test: that and what the tests and benchmarks need besides:
+# GoogleTest, SQLite (the engine's benchmark compares with it), libvterm, tmux, the terminal
+# descriptions of ncurses-term, man, and clang with its sanitizer and fuzzer runtime.
 # As root it installs what is missing; otherwise it names what to install and fails.
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libncurses-dev)
-test_packages=(googletest libgtest-dev libbenchmark-dev libvterm-dev tmux ncurses-term man-db
+test_packages=(googletest libgtest-dev libsqlite3-dev libvterm-dev tmux ncurses-term man-db
                clang libclang-rt-14-dev)
 
 case "${1:-run}" in

@@ -2,30 +2,37 @@
 
 #include "table/errors.h"
 #include "table/file_io.h"
-
-namespace {
-
-// A block just read must agree with the header before anything uses it.
-bool block_consistent(const TableHandle* t) {
-  const int rec_size = record_size(t);
-  const int last = block_last_offset(t);
-  const int blocks = get_u16(t->header + kHdrBlockCount);
-  if (last % rec_size != 0 || last + rec_size > t->block_data_size) return false;
-  return block_next(t) <= blocks && block_prev(t) <= blocks;
-}
-
-}  // namespace
+#include "table/journal.h"
+#include "table/save.h"
 
 int32_t block_position(const TableHandle* t, uint16_t block) {
   return header_size(t) + (static_cast<int32_t>(block) - 1) * block_bytes(t);
 }
 
+bool block_head_consistent(const TableHandle* t, const uint8_t* head) {
+  const int rec_size = record_size(t);
+  const int last = get_u16(head + kBlkLastRecordOffset);
+  const int blocks = block_count(t);
+  if (last % rec_size != 0 || last + rec_size > t->block_data_size) return false;
+  return get_u16(head + kBlkNext) <= blocks && get_u16(head + kBlkPrev) <= blocks;
+}
+
+int16_t read_block_head(const TableHandle* t, uint16_t block, uint8_t* head) {
+  if (block == 0 || block > block_count(t)) return kErrDamagedBlock;
+  if (read_table(t->view, t->file_number, head, kBlockHeaderBytes, block_position(t, block)) !=
+      kBlockHeaderBytes) {
+    return kErrBlockRead;
+  }
+  return block_head_consistent(t, head) ? kErrNone : kErrDamagedBlock;
+}
+
 int16_t flush_block(TableHandle* t) {
   if ((t->change_flags & kBlockChanged) == 0 || t->current_block == 0) return kErrNone;
-  const FileIo& io = file_io();
+  if (const int16_t error = protect_writes(t, false, t->current_block); error != kErrNone) {
+    return error;
+  }
   const int32_t position = block_position(t, t->current_block);
-  if (io.seek(t->file_number, position) != position) return kErrSeekOrigin;
-  if (io.write(t->file_number, t->block, block_bytes(t)) != block_bytes(t)) {
+  if (file_io().write_at(t->file_number, t->block, block_bytes(t), position) != block_bytes(t)) {
     return kErrBlockWrite;
   }
   t->change_flags &= static_cast<uint8_t>(~kBlockChanged);
@@ -34,15 +41,13 @@ int16_t flush_block(TableHandle* t) {
 
 int16_t read_block(TableHandle* t, uint16_t block) {
   if (const int16_t error = flush_block(t); error != kErrNone) return error;
-  if (block == 0 || block > get_u16(t->header + kHdrBlockCount)) return kErrDamagedBlock;
-  const FileIo& io = file_io();
-  const int32_t position = block_position(t, block);
-  if (io.seek(t->file_number, position) != position) return kErrSeekOrigin;
-  if (io.read(t->file_number, t->block, block_bytes(t)) != block_bytes(t)) {
+  if (block == 0 || block > block_count(t)) return kErrDamagedBlock;
+  if (read_table(t->view, t->file_number, t->block, block_bytes(t), block_position(t, block)) !=
+      block_bytes(t)) {
     lose_position(t);
     return kErrBlockRead;
   }
-  if (!block_consistent(t)) {
+  if (!block_head_consistent(t, t->block)) {
     lose_position(t);
     return kErrDamagedBlock;
   }
@@ -55,5 +60,3 @@ void lose_position(TableHandle* t) {
   t->record_number = 0;
   t->record_offset = 0;
 }
-
-uint8_t* record_address(TableHandle* t) { return t->block + kBlockHeaderBytes + t->record_offset; }

@@ -6,6 +6,10 @@ namespace {
 
 constexpr int kMonthsPerYear = 12;
 constexpr int kMonthLengths[kMonthsPerYear] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// The days of the months before each month in a common year; the last entry is the year.
+constexpr int kDaysBeforeMonth[kMonthsPerYear + 1] = {0,   31,  59,  90,  120, 151, 181,
+                                                      212, 243, 273, 304, 334, 365};
+constexpr int kFebruary = 2;        // whole months past February hold its leap day
 constexpr int kCenturyBase = 1900;  // a year below 100 counts from here
 constexpr int kShortYearLimit = 100;
 constexpr int64_t kDaysPerYear = 365;
@@ -28,6 +32,11 @@ int month_length(int64_t year, int month) {
 // Days before 1 January of `year` since the start of the count.
 int64_t days_before_year(int64_t year) {
   const int64_t y = year - 1;
+  if (y >= 0) {
+    // Years from 1 on (every stored date): unsigned division, which needs no rounding.
+    const uint64_t u = static_cast<uint64_t>(y);
+    return static_cast<int64_t>(kDaysPerYear * u + u / 4 - u / 100 + u / 400);
+  }
   return kDaysPerYear * y + floor_div(y, 4) - floor_div(y, 100) + floor_div(y, 400);
 }
 
@@ -36,10 +45,11 @@ int64_t days_before_year(int64_t year) {
 int32_t tDayNumber(int16_t month, int16_t day, int16_t year) {
   int64_t full_year = year;
   if (full_year < kShortYearLimit) full_year += kCenturyBase;
-  int64_t day_of_year = day;
   // Months outside 1 to 12 count as far as the calendar goes: none before January, all
   // twelve after December.
-  for (int m = 1; m < month && m <= kMonthsPerYear; ++m) day_of_year += month_length(full_year, m);
+  const int whole_months = month < 1 ? 0 : month > kMonthsPerYear ? kMonthsPerYear : month - 1;
+  int64_t day_of_year = day + kDaysBeforeMonth[whole_months];
+  if (whole_months >= kFebruary && is_leap_year(full_year)) ++day_of_year;
   return static_cast<int32_t>(days_before_year(full_year) + day_of_year);
 }
 

@@ -49,11 +49,6 @@ constexpr int kMessageBytes = 51;
 
 }  // namespace
 
-int16_t set_error(int16_t error) {
-  tErrno = error;
-  return error;
-}
-
 char* tErrMsg(char* buffer) {
   for (const ErrorText& entry : kErrorTexts) {
     if (entry.number == tErrno) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "table/field_types.h"
 #include "table/file_format.h"
 #include "table/handle.h"
 #include "table/table.h"
@@ -242,6 +243,42 @@ TEST_F(FieldAccess, AFullTextFieldHasNoZeroByteInsideIt) {
   char buffer[11];
   EXPECT_EQ(tGetField(t_, kText, buffer), 1);
   EXPECT_STREQ(buffer, "abcdefghij");
+}
+
+// A text is copied up to the first zero byte of its field, whatever follows that byte, and
+// nothing after its own zero byte reaches the buffer. The field sizes lie on both sides of
+// the steps of the copy (8, 16 and 32 bytes); the record (509 bytes) is half a block, so
+// record 2's last field, a short one, ends where the block buffer ends.
+TEST(TextReads, StopAtTheFirstZeroByteAndWriteNothingAfterIt) {
+  ScratchDir dir;
+  const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+  const char* types[] = {"A1", "A7", "A8", "A9", "A15", "A16", "A17", "A31", "A255", "A118", "A32"};
+  constexpr int kSizes[] = {1, 7, 8, 9, 15, 16, 17, 31, 255, 118, 32};
+  constexpr int16_t kFields = 11;
+  TableHandle* t = tCreate(dir.table("t").c_str(), kFields, names, types, 0);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tAppend(t), 1);
+  ASSERT_EQ(tAppend(t), 2);
+  ASSERT_EQ(t->record_offset, 509);
+  for (int16_t f = 1; f <= kFields; ++f) {
+    const int size = kSizes[f - 1];
+    uint8_t* bytes = t->block + kBlockHeaderBytes + t->record_offset + t->field_slots[f - 1].offset;
+    for (int length = 0; length <= size; ++length) {
+      // Another writer's bytes: letters, one zero byte, letters again.
+      for (int i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>('a' + i % 26);
+      if (length < size) bytes[length] = 0;
+      char buffer[kMaxTextSize + 2];
+      std::memset(buffer, '#', sizeof buffer);
+      ASSERT_EQ(tGetField(t, f, buffer), 1);
+      EXPECT_EQ(std::string(buffer),
+                std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length)))
+          << "size " << size << ", length " << length;
+      for (size_t i = static_cast<size_t>(length) + 1; i < sizeof buffer; ++i) {
+        ASSERT_EQ(buffer[i], '#') << "size " << size << ", length " << length << ", byte " << i;
+      }
+    }
+  }
+  EXPECT_EQ(tClose(t), 0);
 }
 
 // ---- The settings table ----

@@ -1,7 +1,5 @@
 #include "table/field_types.h"
 
-#include <cstdio>
-
 namespace {
 
 // The type letters and, parallel to them, the descriptor word of each type (A takes its
@@ -40,7 +38,18 @@ int16_t tParseType(const char* type_string, uint16_t* descriptor) {
 
 int16_t tTypeString(uint16_t descriptor, char* buffer) {
   if (descriptor_type(descriptor) == kTypeText) {
-    std::snprintf(buffer, 5, "A%u", static_cast<unsigned>(descriptor_size(descriptor)));
+    // "A" and the size in decimal, without leading zeros.
+    unsigned size = descriptor_size(descriptor);
+    char digits[3];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + size % 10);
+      size /= 10;
+    } while (size != 0);
+    char* p = buffer;
+    *p++ = 'A';
+    while (count > 0) *p++ = digits[--count];
+    *p = '\0';
     return 1;
   }
   for (int i = 1; kTypeLetters[i] != '\0'; ++i) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "table/file_format.h"
+#include "table/journal.h"
+#include "table/journal_format.h"
 #include "table/table_name.h"
 
 constexpr uint16_t kHandleMagic = 0x4254;
@@ -21,17 +23,49 @@ constexpr int16_t kNoFile = -1;
 constexpr uint8_t kBlockChanged = 1;   // the block buffer holds bytes the file does not
 constexpr uint8_t kHeaderChanged = 4;  // the header holds counts the file does not
 
+// Save flags: what the save in progress has done so far.
+constexpr uint8_t kHeaderSaved = 1;      // the journal holds the header's original bytes
+constexpr uint8_t kFileCreated = 2;      // tCreate made the file: tClose syncs it and its entry
+constexpr uint8_t kJournalUnsynced = 4;  // the journal holds bytes not yet synced
+constexpr uint8_t kJournalNew = 8;       // the journal's directory entry is not yet synced
+constexpr uint8_t kJournalLeft = 16;     // a finished save's journal could not be removed
+
+// A field as the field calls need it (kept in the handle: 4 bytes per possible field).
+struct FieldSlot {
+  uint16_t descriptor;  // the descriptor word, as in the header
+  uint16_t offset;      // the field's first byte in a record
+};
+
 struct TableHandle {
-  uint16_t magic;                   // kHandleMagic while open
-  int16_t file_number;              // the open file, kNoFile once it is closed
-  uint8_t* header;                  // the whole header, laid out as in the file
-  uint16_t current_block;           // the block in the buffer, 0 for none
-  uint16_t block_data_size;         // block size - 6
-  uint8_t* block;                   // one block, block size bytes
-  int16_t record_offset;            // the current record within the data area
-  int32_t record_number;            // 1-based; 0 for no current record
-  uint8_t change_flags;             // kBlockChanged | kHeaderChanged
+  uint16_t magic;            // kHandleMagic while open
+  int16_t file_number;       // the open file, kNoFile once it is closed
+  uint8_t* header;           // the whole header, laid out as in the file
+  uint16_t current_block;    // the block in the buffer, 0 for none
+  uint16_t block_data_size;  // block size - 6
+  uint8_t* block;            // one block, block size bytes
+  int16_t record_offset;     // the current record within the data area
+  int32_t record_number;     // 1-based; 0 for no current record
+  uint8_t change_flags;      // kBlockChanged | kHeaderChanged
+  // The header's field count and, for each field (field 1 at index 0), its descriptor
+  // word and its offset in a record, taken once from the header when the handle is made,
+  // so that a field call reads one slot instead of the header and adds no field sizes.
+  uint16_t fields;
+  FieldSlot field_slots[kMaxFieldCount];
   char table_name[kBaseNameBytes];  // the base name in capitals
+
+  // The save in progress: the journal, and which original bytes it holds already. The
+  // blocks saved_low to saved_high (0 and 0 for none) are one run of blocks whose
+  // originals are in it; a block outside the run may be copied a second time, which
+  // rolling back allows for.
+  uint8_t save_flags;
+  uint16_t saved_low;
+  uint16_t saved_high;
+  int64_t original_length;  // the file's length when the table was opened or created
+  JournalWriter journal;
+  // tExists only: the journal that rolling back will put back; reads see the table as
+  // it will be then. Null otherwise.
+  const JournalView* view;
+  char file_name[kTableFileNameBytes];  // the table's file: its name and ".db"
 };
 
 // ---- What the header says ----
@@ -40,6 +74,11 @@ inline int header_size(const TableHandle* t) { return get_u16(t->header + kHdrHe
 inline int field_count(const TableHandle* t) { return get_u16(t->header + kHdrFieldCount); }
 inline int32_t record_count(const TableHandle* t) { return get_i32(t->header + kHdrRecordCount); }
 inline int block_bytes(const TableHandle* t) { return t->block_data_size + kBlockHeaderBytes; }
+inline uint16_t block_count(const TableHandle* t) { return get_u16(t->header + kHdrBlockCount); }
+// The length the header and its blocks take: a shorter file is damaged.
+inline int64_t table_extent(const TableHandle* t) {
+  return header_size(t) + int64_t{block_count(t)} * block_bytes(t);
+}
 
 // ---- What the block in the buffer says ----
 inline uint16_t block_next(const TableHandle* t) { return get_u16(t->block + kBlkNext); }

@@ -129,11 +129,10 @@ int16_t build_header(const char* table_name, int field_count, const char* const*
   return kErrNone;
 }
 
-int16_t read_header(int file, uint8_t** header) {
+int16_t read_header(int file, const JournalView* view, uint8_t** header) {
   const FileIo& io = file_io();
   uint8_t fixed[kHdrFixedSize];
-  if (io.seek(file, 0) != 0) return kErrHeaderSeek;
-  if (io.read(file, fixed, kHdrFixedSize) != kHdrFixedSize) return kErrHeaderRead;
+  if (read_table(view, file, fixed, kHdrFixedSize, 0) != kHdrFixedSize) return kErrHeaderRead;
   if (get_u16(fixed + kHdrEncryption) != 0) return kErrPassword;
   if (const int16_t error = check_fixed_part(fixed); error != kErrNone) return error;
 
@@ -141,9 +140,7 @@ int16_t read_header(int file, uint8_t** header) {
   auto* h = static_cast<uint8_t*>(io.allocate(static_cast<size_t>(size)));
   if (h == nullptr) return kErrNoMemory;
   int16_t error = kErrNone;
-  if (io.seek(file, 0) != 0) {
-    error = kErrHeaderSeek;
-  } else if (io.read(file, h, size) != size) {
+  if (read_table(view, file, h, size, 0) != size) {
     error = kErrHeaderRead;
   } else if (get_u16(h + kHdrEncryption) != 0) {
     error = kErrPassword;  // the file changed between the two reads: check it again
@@ -165,7 +162,6 @@ int16_t read_header(int file, uint8_t** header) {
 int16_t write_header(int file, const uint8_t* header) {
   const FileIo& io = file_io();
   const int size = get_u16(header + kHdrHeaderSize);
-  if (io.seek(file, 0) != 0) return kErrHeaderSeek;
-  if (io.write(file, header, size) != size) return kErrHeaderWrite;
+  if (io.write_at(file, header, size, 0) != size) return kErrHeaderWrite;
   return kErrNone;
 }

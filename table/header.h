@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "table/journal.h"
+
 // The change counter of a table created at the given time of day.
 uint8_t change_counter(int minutes, int seconds, int hundredths);
 
@@ -16,13 +18,14 @@ int32_t sum_of_field_sizes(int field_count, const uint16_t* descriptors);
 int16_t build_header(const char* table_name, int field_count, const char* const* field_names,
                      const uint16_t* descriptors, uint8_t counter, uint8_t** header);
 
-// Reads the header of the open `file`, checks it and rebuilds its references, and stores
+// Reads the header of the open `file` (through `view` when it is not null: as rolling
+// back its journal will leave it), checks it and rebuilds its references, and stores
 // `file` as its file number. On success stores the new buffer in *header; on failure
-// releases what it took and returns kErrHeaderSeek, kErrHeaderRead, kErrPassword,
-// kErrNoMemory or kErrDamagedHeader.
-int16_t read_header(int file, uint8_t** header);
+// releases what it took and returns kErrHeaderRead, kErrPassword, kErrNoMemory or
+// kErrDamagedHeader.
+int16_t read_header(int file, const JournalView* view, uint8_t** header);
 
-// Writes the whole header at offset 0: kErrNone, kErrHeaderSeek or kErrHeaderWrite.
+// Writes the whole header at offset 0: kErrNone or kErrHeaderWrite.
 int16_t write_header(int file, const uint8_t* header);
 
 // Sets the reference slots and the name pointer table of a header whose field names have

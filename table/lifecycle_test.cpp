@@ -2,6 +2,7 @@
 // failures of each step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,11 +192,8 @@ TEST(Open, EachFailingStepReleasesEverything) {
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
       {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
       {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
-      {"first positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
-      {"second positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
       {"fixed part short", FaultyIo::kRead, 1, kErrHeaderRead},
       {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
-      {"block positioning", FaultyIo::kSeek, 3, kErrUnlink},
       {"first block short", FaultyIo::kRead, 3, kErrUnlink},
   };
   ScratchDir dir;
@@ -213,7 +211,6 @@ TEST(Create, EachFailingStepReleasesEverything) {
   const FaultCase kCases[] = {
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
       {"create", FaultyIo::kCreate, 1, kErrFileOpen},
-      {"positioning", FaultyIo::kSeek, 1, kErrHeaderSeek},
       {"header write", FaultyIo::kWrite, 1, kErrHeaderWrite},
       {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
       {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
@@ -232,12 +229,22 @@ TEST(Create, EachFailingStepReleasesEverything) {
 }
 
 TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
+  // The save of a new table's first record: the journal's header and its copy of the
+  // header (the block lies beyond the file's end: no copy), the journal synced, the block,
+  // the header, the file synced, the journal removed, the file closed.
   const FaultCase kCases[] = {
-      {"block positioning", FaultyIo::kSeek, 1, kErrSeekOrigin},
-      {"block write", FaultyIo::kWrite, 1, kErrBlockWrite},
-      {"header positioning", FaultyIo::kSeek, 2, kErrHeaderSeek},
-      {"header write", FaultyIo::kWrite, 2, kErrHeaderWrite},
-      {"close", FaultyIo::kClose, 1, kErrClose},
+      {"journal header write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"journal copy write", FaultyIo::kWrite, 2, kErrBlockWrite},
+      {"journal record head write", FaultyIo::kWrite, 3, kErrBlockWrite},
+      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"journal entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
+      {"block write", FaultyIo::kWrite, 4, kErrBlockWrite},
+      {"header write", FaultyIo::kWrite, 5, kErrHeaderWrite},
+      {"file sync", FaultyIo::kSync, 2, kErrBlockWrite},
+      {"file entry sync", FaultyIo::kSyncDirectory, 2, kErrBlockWrite},
+      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
+      {"close", FaultyIo::kClose, 2, kErrClose},
   };
   for (const FaultCase& c : kCases) {
     ScratchDir dir;
@@ -255,6 +262,7 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
     const std::vector<uint8_t> b = file_bytes(dir.file("t"));
     EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 1024u) << c.what;
     EXPECT_EQ(long_at(b, kHdrRecordCount), 1) << c.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
   }
 }
 
@@ -343,6 +351,64 @@ TEST(Delete, KeepsTheFileWhenItCannotBeOpenedOrRemoved) {
   EXPECT_EQ(tErrno, kErrTableName);
 }
 
+// ---- Files that are not what a table must be ----
+
+TEST(Open, RefusesFilesThatCannotHoldATable) {
+  struct FileDamage {
+    const char* what;
+    void (*damage)(const std::string& file);
+    int16_t error;
+  };
+  const FileDamage kDamages[] = {
+      {"shorter than the header and its blocks",
+       [](const std::string& file) {
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+       },
+       kErrDamagedHeader},
+      {"not a regular file",
+       [](const std::string& file) {
+         std::filesystem::remove(file);
+         std::filesystem::create_symlink("/dev/null", file);
+       },
+       kErrFileOpen},
+      // Refused for every user, root included, as a file marked read-only.
+      {"no write permission bit",
+       [](const std::string& file) {
+         std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+       },
+       kErrFileOpen},
+  };
+  for (const FileDamage& d : kDamages) {
+    ScratchDir dir;
+    make_table(dir.table("t"), 2);
+    d.damage(dir.file("t"));
+    const std::vector<uint8_t> before = file_bytes(dir.file("t"));
+    EXPECT_EQ(tOpen(dir.table("t").c_str()), nullptr) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_EQ(tExists(dir.table("t").c_str()), 0) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_EQ(tDelete(dir.table("t").c_str()), 0) << d.what;
+    EXPECT_EQ(tErrno, d.error) << d.what;
+    EXPECT_TRUE(file_exists(dir.file("t"))) << d.what;
+    EXPECT_EQ(file_bytes(dir.file("t")), before) << d.what;
+  }
+}
+
+TEST(Exists, ReleasesEverythingWhenTheCloseFails) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  for (auto* operation : {&tExists, &tDelete}) {
+    FaultyIo io;
+    io.fail(FaultyIo::kClose, 1);
+    EXPECT_EQ(operation(dir.table("t").c_str()), 0);
+    EXPECT_EQ(tErrno, kErrClose);
+    EXPECT_EQ(io.open_files(), 0);  // and the sanitizer build sees no handle leak
+    EXPECT_TRUE(file_exists(dir.file("t")));
+  }
+}
+
 // ---- tEmpty ----
 
 TEST(Empty, CutsATableDownToItsHeader) {
@@ -382,20 +448,38 @@ TEST(Empty, Failures) {
   EXPECT_EQ(tErrno, kErrNoTable);
 
   make_table(dir.table("t"), 1);
+  const std::vector<uint8_t> table = file_bytes(dir.file("t"));
+  // The whole file goes into the journal (its header, one chunk of bytes, the record's
+  // head), which is synced before the file is created anew and its header written.
   const FaultCase kCases[] = {
       {"open", FaultyIo::kOpen, 1, kErrNoTable},
       {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
-      {"create", FaultyIo::kCreate, 1, kErrFileOpen},
-      {"write", FaultyIo::kWrite, 1, kErrHeaderWrite},
+      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"journal write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"journal copy", FaultyIo::kWrite, 2, kErrBlockWrite},
+      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"create", FaultyIo::kCreate, 2, kErrFileOpen},
+      {"header write", FaultyIo::kWrite, 4, kErrHeaderWrite},
+      {"file sync", FaultyIo::kSync, 2, kErrHeaderWrite},
+      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
   };
   for (const FaultCase& c : kCases) {
-    FaultyIo io;
-    io.fail(c.op, c.nth);
-    EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << c.what;
-    EXPECT_EQ(tErrno, c.error) << c.what;
-    EXPECT_EQ(io.open_files(), 0) << c.what;
-    make_table(dir.table("t"), 1);
+    {
+      FaultyIo io;
+      io.fail(c.op, c.nth);
+      EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << c.what;
+      EXPECT_EQ(tErrno, c.error) << c.what;
+      EXPECT_EQ(io.open_files(), 0) << c.what;
+    }
+    // Whatever step failed, the next use finds the table as it was.
+    EXPECT_EQ(tExists(dir.table("t").c_str()), 1) << c.what;
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr) << c.what;
+    EXPECT_EQ(tRecCount(t), 1) << c.what;
+    EXPECT_EQ(tClose(t), 0) << c.what;
+    EXPECT_EQ(file_bytes(dir.file("t")), table) << c.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
   }
 }
 

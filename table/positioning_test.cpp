@@ -1,6 +1,7 @@
 // Blocks, appending and moving the current record, with the failures that arise on the way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -316,15 +317,57 @@ TEST_F(ChainFailure, DamagedBlocksAreRefusedByTheRead) {
   EXPECT_EQ(tErrno, kErrUnlink);
 }
 
+TEST_F(ChainFailure, EveryStepMustLinkBackAndTheEndsMustBeEnds) {
+  enum Move { kOpen, kToLast, kNext, kPrevFromLast };
+  struct LinkDamage {
+    const char* what;
+    size_t offset;
+    uint16_t value;
+    Move move;
+  };
+  const LinkDamage kDamages[] = {
+      // Blocks 2 and 3 are valid block numbers, so only the chain rules can catch these.
+      {"first block word names a middle block", kHdrFirstBlock, 2, kOpen},
+      {"last block word names a middle block", kHdrLastBlock, 2, kToLast},
+      {"forward step to a block naming another previous", block_at(good_, 2) + kBlkPrev, 3, kNext},
+      {"backward step to a block naming another next", block_at(good_, 2) + kBlkNext, 1,
+       kPrevFromLast},
+  };
+  for (const LinkDamage& d : kDamages) {
+    std::vector<uint8_t> bytes = good_;
+    set_word(bytes, d.offset, d.value);
+    TableHandle* t = open(bytes);
+    if (d.move == kOpen) {
+      EXPECT_EQ(t, nullptr) << d.what;
+      EXPECT_EQ(tErrno, kErrUnlink) << d.what;  // record 1 cannot be made current
+      continue;
+    }
+    ASSERT_NE(t, nullptr) << d.what;
+    if (d.move == kPrevFromLast) {
+      ASSERT_EQ(tSeek(t, 0, 2), 3) << d.what;
+    }
+    const int32_t result = d.move == kToLast ? tSeek(t, 0, 2)
+                           : d.move == kNext ? tNext(t)
+                                             : tPrev(t);
+    EXPECT_EQ(result, -1) << d.what;
+    EXPECT_EQ(tErrno, kErrDamagedBlock) << d.what;
+    EXPECT_EQ(tRecNo(t), 0) << d.what;
+    EXPECT_EQ(tClose(t), 0) << d.what;
+    EXPECT_EQ(file_bytes(dir_.file("t")), bytes) << d.what;
+  }
+}
+
 TEST_F(ChainFailure, AChainShorterThanTheCountStopsAtItsEnd) {
   std::vector<uint8_t> bytes = good_;
-  set_word(bytes, block_at(bytes, 2) + kBlkNext, 0);
+  set_word(bytes, block_at(bytes, 1) + kBlkNext, 0);
   TableHandle* t = open(bytes);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(tSeek(t, 2, 0), -1);
+  // Record 2 is as near to record 1 as to either end: the walk starts in block 1 and
+  // finds no block after it.
+  EXPECT_EQ(tNext(t), -1);
   EXPECT_EQ(tErrno, kErrAfterEnd);
-  EXPECT_EQ(tRecNo(t), 2);
-  EXPECT_EQ(current_text(t), "2");
+  EXPECT_EQ(tRecNo(t), 1);
+  EXPECT_EQ(current_text(t), "1");
   EXPECT_EQ(tClose(t), 0);
 }
 
@@ -332,11 +375,11 @@ TEST_F(ChainFailure, AFailedFlushKeepsTheChangedRecordCurrent) {
   TableHandle* t = open(good_);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tPutField(t, 1, "changed"), 1);
-  for (FaultyIo::Op op : {FaultyIo::kSeek, FaultyIo::kWrite}) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
     FaultyIo io;
-    io.fail(op, 1);
+    io.fail(FaultyIo::kWrite, 1);
     EXPECT_EQ(tNext(t), -1);
-    EXPECT_EQ(tErrno, op == FaultyIo::kSeek ? kErrSeekOrigin : kErrBlockWrite);
+    EXPECT_EQ(tErrno, kErrBlockWrite);
     EXPECT_EQ(tRecNo(t), 1);
     EXPECT_EQ(current_text(t), "changed");
   }
@@ -365,13 +408,90 @@ TEST_F(ChainFailure, AFailedFlushWhileAddingABlockChangesNoCounts) {
 TEST_F(ChainFailure, NoBlockNumberLeftForANewBlock) {
   std::vector<uint8_t> bytes = good_;
   set_word(bytes, kHdrBlockCount, 0xFFFF);
-  TableHandle* t = open(bytes);
+  write_bytes(dir_.file("t"), bytes);
+  // The file must hold every block the header counts: made long without being written.
+  const uintmax_t length = block_at(bytes, 0xFFFF) + 1024u * bytes[kHdrBlockUnits];
+  std::filesystem::resize_file(dir_.file("t"), length);
+  TableHandle* t = tOpen(dir_.table("t").c_str());
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(tAppend(t), -1);
   EXPECT_EQ(tErrno, kErrTableFull);
   EXPECT_EQ(tRecCount(t), 3);
   EXPECT_EQ(tClose(t), 0);
-  EXPECT_EQ(file_bytes(dir_.file("t")), bytes);
+  EXPECT_EQ(std::filesystem::file_size(dir_.file("t")), length);
+  EXPECT_FALSE(file_exists(dir_.file("t") + "-journal"));
+}
+
+TEST(Seek, AWalkRoundALoopEndsAfterAsManyStepsAsThereAreBlocks) {
+  // Another program rewrites blocks 2 and 3 into a loop of one record each while block 2
+  // is held: every step links back, so only the count of steps can end the walk.
+  ScratchDir dir;
+  make_text_table(dir.table("t"), kSmall, 50);  // five blocks of ten
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tSeek(t, 10, 0), 11);
+  std::vector<uint8_t> bytes = file_bytes(dir.file("t"));
+  for (int block : {2, 3}) {
+    set_word(bytes, block_at(bytes, block) + kBlkNext, static_cast<uint16_t>(5 - block));
+    set_word(bytes, block_at(bytes, block) + kBlkPrev, static_cast<uint16_t>(5 - block));
+    set_word(bytes, block_at(bytes, block) + kBlkLastRecordOffset, 0);
+  }
+  write_bytes(dir.file("t"), bytes);
+  // Record 30 is nearest the held record 11, and ten steps away in the loop.
+  EXPECT_EQ(tSeek(t, 29, 0), -1);
+  EXPECT_EQ(tErrno, kErrDamagedBlock);
+  EXPECT_EQ(tRecNo(t), 0);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// ---- What moving and appending cost in file operations ----
+
+TEST(Cost, MovingInsideTheHeldBlockNeitherReadsNorWrites) {
+  ScratchDir dir;
+  make_text_table(dir.table("t"), kSmall, 10);  // one block
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(tPutField(t, 1, "changed"), 1);
+  FaultyIo io;
+  EXPECT_EQ(tSeek(t, 0, 2), 10);
+  EXPECT_EQ(tSeek(t, 4, 0), 5);
+  EXPECT_EQ(tPrev(t), 4);
+  EXPECT_EQ(tSeek(t, 0, 0), 1);
+  char text[101];
+  ASSERT_EQ(tGetField(t, 1, text), 1);
+  EXPECT_STREQ(text, "changed");  // the changed block stayed in the buffer
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+TEST(Cost, AppendsWriteABlockOnlyWhenTheNextComesIn) {
+  ScratchDir dir;
+  TableHandle* t = create_text_table(dir.table("t"), kSmall);
+  ASSERT_NE(t, nullptr);
+  FaultyIo io;
+  for (int i = 1; i <= 30; ++i) ASSERT_EQ(tAppend(t), i);
+  // Blocks 1 and 2, written when blocks 2 and 3 came in, after the journal's header.
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 3);
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 0);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+TEST(Cost, AWalkReadsOnlyTheBlockHeadersOfTheBlocksItStepsOnto) {
+  ScratchDir dir;
+  make_text_table(dir.table("t"), kLarge, 5);  // one record per block
+  TableHandle* t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  FaultyIo io;
+  // Record 3 is as near to record 1 as to the last: from block 1, the header of block 2,
+  // then block 3 whole.
+  EXPECT_EQ(tSeek(t, 2, 0), 3);
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 2);
+  EXPECT_EQ(io.bytes_read(), 6 + 1024);
+  // Record 5 is nearest the last block: read whole at once.
+  EXPECT_EQ(tSeek(t, 4, 0), 5);
+  EXPECT_EQ(io.calls(FaultyIo::kRead), 3);
+  EXPECT_EQ(tClose(t), 0);
 }
 
 }  // namespace

@@ -17,9 +17,12 @@
 //     never touch tErrno. A refused or blank read leaves the caller's buffer untouched.
 //  4. Texts are zero-terminated strings of 8-bit characters. The caller owns every buffer
 //     it passes; buffer sizes are given with each operation.
-//  5. One thread uses the engine at a time. Changes reach the file only when a block is
-//     written back (another block is read, a block is added, or tClose); the header with
-//     its counts only at tClose. A table that is only read is never written.
+//  5. One thread uses the engine at a time. Changes reach the file only when a changed
+//     block is written back (another block must come in, or tClose); the header with its
+//     counts only at tClose. A table that is only read is never written.
+//  6. A save is a commit: see "Saves and the journal" below. After a crash or a failed
+//     write at any point, the table opens exactly as the last successful tClose (or
+//     tEmpty) left it.
 //
 // Table names: an optional drive (a character and ":"), an optional directory (everything
 // up to and including the last "\" or "/", at most 65 characters) and a base name of 1 to
@@ -31,10 +34,27 @@
 // Type strings: "A1" to "A255" (leading zeros allowed), or a text beginning with D, N, S
 // or $ (the rest not looked at); letters in either case.
 //
+// Saves and the journal: the writes of a table between tOpen or tCreate and tClose are
+// one save. At its first write the engine creates the journal beside the table, the
+// table's file name followed by "-journal" (TIRVEKSU.db-journal). Before it overwrites a
+// byte that the file held when it was opened (the header, a block that was there, or, for
+// tEmpty, the whole file it cuts) it copies the original bytes into the journal and syncs
+// the journal; blocks added beyond the original end need no copy. tClose writes the
+// block, then the header, syncs the file and removes the journal: the removal is the
+// commit. A journal found later means a save that did not finish: tOpen, tCreate, tEmpty
+// and tDelete first put the original bytes back, cut the file to its original length,
+// sync it and remove the journal (a journal whose own header was never completed belongs
+// to a table not yet touched and is just removed). tExists puts nothing back and writes
+// nothing: it answers for the table as putting back will leave it. Putting back fails
+// with 10 (the journal or the table cannot be opened, or the table is marked read-only),
+// 18 (the journal cannot be read), 20 (the table cannot be written, cut or synced) or
+// 1 (the journal cannot be removed), and the operation then fails with that number.
+//
 // Error numbers (tErrno) and the texts of tErrMsg:
 //    0 "no error"
 //    1 "unlink failed - write protected disk or r/o file ?"  tDelete cannot remove the
-//      file; tOpen (so tExists, tDelete) cannot make record 1 current
+//      file; tOpen (so tExists, tDelete) cannot make record 1 current; a journal cannot
+//      be removed (tClose, tEmpty: the save is then not committed)
 //    2 "table name not parseable"
 //    3 "table name doesn't exist"          tEmpty cannot open the file
 //    4 "index fields not supported"        tCreate: index field count not 0
@@ -42,19 +62,26 @@
 //    6 "invalid field name"                tCreate
 //    7 "invalid field type"                tCreate
 //    8 "no memory - malloc failure"        no memory for a header, handle or block buffer
-//    9 "unable to lseek"                   positioning at the header fails
+//    9 "unable to lseek"                   not raised: every read and write names its
+//                                          offset, so there is no positioning to fail
 //   10 "unable to create file"             tCreate/tEmpty cannot create the file;
-//                                          tOpen/tExists/tDelete cannot open it
+//                                          tOpen/tExists/tDelete cannot open it, or it is
+//                                          not a regular file, or it has no write
+//                                          permission bit (marked read-only, for every
+//                                          user, root included); a journal cannot be
+//                                          created
 //   11 "unable to read rd"                 the header cannot be read fully
 //   12 "unable to write rd"                the header cannot be written fully
 //   13 "unable to close table"             closing the file fails
-//   14 "unable to tSeek - origin error"    an origin other than 0, 1, 2; positioning the
-//                                          file at a block fails
+//   14 "unable to tSeek - origin error"    an origin other than 0, 1, 2
 //   15 "no tSeek allowed in empty file"    moving without a current record
 //   16 "attempt to tSeek before begin of file"
 //   17 "attempt to tSeek after end of file"
-//   18 "unable to read"                    a block cannot be read fully
-//   20 "unable to write"                   a block cannot be written fully
+//   18 "unable to read"                    a block cannot be read fully; the original
+//                                          bytes for the journal cannot be read
+//   20 "unable to write"                   a block cannot be written fully; the journal
+//                                          cannot be written or synced; the file cannot
+//                                          be synced at tClose
 //   21 "invalid table pointer "            a handle without the magic (or null)
 //   22 "table is password protected"       the header's encryption word is not 0
 //   23 "table header is damaged"           the header contradicts itself, see below
@@ -63,26 +90,32 @@
 //   26 "table is full - no block number left"   tAppend needs block 65536
 // Any other number gives "unknown error number: %3d". 19 is not used.
 //
-// Damaged files are refused, never used. Reading a header (tOpen, tExists, tDelete,
-// tEmpty) gives 23 when: the field count is 0 or above 255; the header size is below
-// what the field descriptors, name slots, table name area and one zero byte per field
-// name need; a field name runs past the header or is longer than 25 characters; the block size is 0
-// or above 31 units; the record size is 0, does not fit a block, or is not the sum of the field
-// sizes; the record count is negative or more than the blocks can hold; the first or last block is
+// Damaged files are refused, never used. tOpen, tExists and tDelete give 23 for a file
+// shorter than header size + block count x block size, and 10 for a file that is not a
+// regular file (a device, a pipe) or has no write permission bit (tEmpty gives 3 for
+// both). Reading a header (tOpen, tExists, tDelete, tEmpty) gives 23 when: the field
+// count is 0 or above 255; the header size is below what the field descriptors, name
+// slots, table name area and one zero byte per field name need; a field name runs past
+// the header or is longer than 25 characters; the block size is 0 or above 31 units; the
+// record size is 0, does not fit a block, or is not the sum of the field sizes; the
+// record count is negative or more than the blocks can hold; the first or last block is
 // beyond the block count; there are records but no first or last block, or a first or
 // last block but no records. Reading a block gives 24 for a block number that is 0 or
 // beyond the block count, a last record offset that is not a whole number of records
-// inside the data area, or a next or previous number beyond the block count. The file
-// type, version and flag bytes are not checked; a header padded by another writer is
-// read the same way.
+// inside the data area, or a next or previous number beyond the block count. Walking the
+// chain gives 24 when the first block's previous number or the last block's next number
+// is not 0, when a step reaches a block that does not link back to the block it left,
+// and when a walk would take more steps than there are blocks. The file type, version
+// and flag bytes are not checked; a header padded by another writer is read the same
+// way.
 //
-// Position lost: when reading a block fails part way (18, or 24 for its contents), the
-// block buffer holds nothing usable. The handle then holds no block and no record is
-// current: tRecNo gives 0, field operations refuse, tNext, tPrev and tSeek from the
-// current record give 15, while tSeek from the first or last record and tAppend start
-// again. Nothing unwritten is lost: a block is read only after its predecessor in the
-// buffer has been written back. Every other failure while moving leaves the current
-// record at the last record reached, with its block in the buffer.
+// Position lost: when reading a block fails part way (18, or 24 for its contents or the
+// chain rules), the block buffer may hold no usable block. The handle then holds no
+// block and no record is current: tRecNo gives 0, field operations refuse, tNext, tPrev
+// and tSeek from the current record give 15, while tSeek from the first or last record
+// and tAppend start again. Nothing unwritten is lost: a walk starts only after the block
+// in the buffer has been written back. Every other failure while moving leaves the
+// current record at the last record reached, with its block in the buffer.
 #ifndef KRONDAL_TABLE_TABLE_H_
 #define KRONDAL_TABLE_TABLE_H_
 
@@ -95,48 +128,65 @@ extern int16_t tErrno;
 
 // ---- Whole tables ----
 
-// tOpen followed by tClose: 1 when both succeed (the file is left byte for byte as it
-// was), else 0 with the error of the first failing step in tErrno (10 for a missing file).
+// tOpen followed by tClose: 1 when both succeed, else 0 with the error of the first
+// failing step in tErrno (10 for a missing file). It writes nothing: the file and its
+// journal, if any, are left byte for byte as they were, and the answer is for the table
+// as putting the journal back will leave it. Everything is released also when the close
+// fails (13).
 int16_t tExists(const char* name);
 
-// Opens the table `name` for reading and writing and checks its header. Record 1 is
+// Puts back a save that did not finish (see "Saves and the journal"), then opens the
+// table `name` for reading and writing and checks the file and its header. Record 1 is
 // current (its block in the buffer) when the table has records, else no record is
-// current. Returns the handle, or none with tErrno 2 (name), 10 (cannot open), 9, 11,
-// 22, 23 (header), 8 (memory) or 1 (record 1 cannot be reached). On failure everything
-// taken is released and the file closed.
+// current. Returns the handle, or none with tErrno 2 (name), the errors of putting back,
+// 10 (cannot open, not a regular file, no write permission bit), 11, 22, 23 (header, or a
+// file too short for its blocks), 8 (memory) or 1 (record 1 cannot be reached). On
+// failure everything taken is released and the file closed.
 TableHandle* tOpen(const char* name);
 
 // Creates the table `name` with `fieldCount` fields, their names and type strings given
 // as parallel lists, replacing an existing file without a question. Checks, in this
 // order: the name (2), `indexFieldCount` 0 (4), the field count 1 to 255 (5), then field
 // by field its type string (7) and its name (6), then a record size of at most 31,738
-// bytes (25). Then builds the header (8), creates the file (10) and writes the header (9,
-// 12; the file stays as far as it was written). Returns the handle of the new, empty
-// table (no records, no blocks, no current record), or none; on failure everything taken
-// is released and the file closed.
+// bytes (25). Then puts back a save of the old table that did not finish, so that its
+// journal cannot later be put back over the new table (its errors), builds the header
+// (8), creates the file (10) and writes the header (12; the file stays as far as it was
+// written). Returns the handle of the new, empty table (no records, no blocks, no current
+// record), or none; on failure everything taken is released and the file closed. tClose
+// of the new table syncs the file and its directory entry.
 TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
                      const char* const* typeStrings, int16_t indexFieldCount);
 
-// Writes a changed block back (14, 20), then a changed header (9, 12), closes the file
-// (13) and releases the handle. Returns the error number, also stored in tErrno; 0 on
-// success, and then the handle is gone. After 14, 20, 9 or 12 the handle is open as
-// before and tClose may be called again. After 13 the file's contents are complete, the
-// block buffer is released (no record is current), tSeek, tNext, tPrev and tAppend refuse
-// the handle with 21, and tClose may be called again: it does not close the file a second
-// time (the system has freed its number) and releases the handle. 21 for a handle without
-// the magic,
-// and nothing happens.
+// Commits the save: copies the originals of a changed block and a changed header into
+// the journal (10, 18, 20), writes the block back (20), then the header (12), syncs the
+// file (20) and, for a table tCreate made, its directory entry (20), removes the journal
+// (1; the commit; its directory is then synced where the system allows), closes the file
+// (13) and releases the handle. A table that was only read writes nothing and syncs
+// nothing. Returns the error number, also stored in tErrno; 0 on success, and then the
+// handle is gone. After 10, 18, 20, 12 or 1 the handle is open as before, the save is not
+// committed (the next tOpen puts the table back as the last commit left it) and tClose
+// may be called again. After 13 the
+// save is committed, the block buffer is released (no record is current), tSeek, tNext,
+// tPrev and tAppend refuse the handle with 21, and tClose may be called again: it does
+// not close the file a second time (the system has freed its number) and releases the
+// handle. 21 for a handle without the magic, and nothing happens.
 int16_t tClose(TableHandle* table);
 
-// Removes a table that opens and closes cleanly (as tExists). 1 on success; else 0 with
-// the error of tExists, or 1 when removing the file fails.
+// Puts back a save that did not finish, then removes a table that opens and closes
+// cleanly (as tExists). 1 on success; else 0 with the error of putting back or of
+// tExists (a file marked read-only gives 10 and stays), or 1 when removing the file
+// fails. Everything is released also when the close fails (13).
 int16_t tDelete(const char* name);
 
 // Cuts a table down to its header: it keeps its fields, name and change counters and
-// holds no records or blocks. The name is used as passed, without the name rules.
-// 1 on success, else 0 with tErrno 3 (cannot open), the header read's errors (9, 11, 22,
-// 23, 8), 13 (closing), 10 (cannot create anew) or 9, 12 (writing the header; the file
-// stays as far as it was written).
+// holds no records or blocks. The name is used as passed, without the name rules. It
+// first puts back a save that did not finish, then copies the whole file into a new
+// journal (synced) before cutting it, and commits by removing the journal. 1 on success,
+// else 0 with tErrno: the errors of putting back, 3 (cannot open, not a regular file, no
+// write permission bit), the header read's errors (11, 22, 23, 8), 10, 18, 20 (the
+// journal), 13 (closing), 10 (cannot create anew), 12 (writing or syncing the header) or
+// 1 (removing the journal). After a failure once the journal is synced, the next use of
+// the table puts it back as it was.
 int16_t tEmpty(const char* name);
 
 // ---- Records and positioning ----
@@ -146,8 +196,13 @@ int16_t tEmpty(const char* name);
 // Returns the new current record number, or -1 with tErrno. Refused before anything
 // moves: 21 (handle); 15 (a table without records, whatever the origin; after a lost
 // position, origin 1); 16 or 17 (out of bounds); 14 (origin). While moving: 16 or 17 (a
-// chain shorter than the count); 14 or 20 (writing the changed block back; the current
-// record stays); 14, 18 or 24 (reading a block; see "Position lost").
+// chain shorter than the count); 10, 18 or 20 (copying the changed block's original into
+// the journal or writing the block back; the current record stays); 18 or 24 (reading a
+// block, or the chain rules; see "Position lost"). A record inside the block already in
+// the buffer is reached without reading or writing anything. Otherwise the walk starts at
+// whichever of the first block, the block in the buffer and the last block is nearest,
+// follows the chain numbers reading only the block header of each block it steps over,
+// and reads the record's block whole.
 int32_t tSeek(TableHandle* table, int32_t offset, int16_t origin);
 int32_t tNext(TableHandle* table);  // tSeek(table, 1, 1)
 int32_t tPrev(TableHandle* table);  // tSeek(table, -1, 1)
@@ -155,8 +210,10 @@ int32_t tPrev(TableHandle* table);  // tSeek(table, -1, 1)
 // Appends a blank record (all bytes zero) at the end and makes it current: into the last
 // block when it has room, else into a new block linked after the last one. Returns the
 // new record's number (the new record count), or -1 with tErrno 21, an error of moving to
-// the last record, 26 (no block number left), or 14, 20 (writing the last block back with
-// its new link; then no count changes and the last record is current).
+// the last record, 24 (the record count's block is not the chain's last block), 26 (no
+// block number left), or 10, 18, 20 (writing the last block back with its new link; then
+// no count changes and the last record is current). Appending into the block in the
+// buffer writes nothing; a block is written when the next one comes in, or at tClose.
 int32_t tAppend(TableHandle* table);
 
 // The current record number (0 when none) and the record count. Neither sets tErrno or

@@ -10,17 +10,74 @@
 #ifndef KRONDAL_TABLE_VALUE_CODEC_H_
 #define KRONDAL_TABLE_VALUE_CODEC_H_
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
-void encode_short(uint8_t* bytes, int16_t value);
-int16_t decode_short(const uint8_t* bytes);
-void encode_long(uint8_t* bytes, int32_t value);
-int32_t decode_long(const uint8_t* bytes);
-void encode_number(uint8_t* bytes, double value);
-double decode_number(const uint8_t* bytes);
+// The encodings are defined here so that the field operations, which call them once per
+// field, compile them in place.
+namespace value_bits {
+constexpr uint16_t kShortTopBit = 0x8000;
+constexpr uint32_t kLongTopBit = 0x80000000u;
+constexpr uint64_t kNumberSignBit = 0x8000000000000000ull;
+
+// Writes the low `width` bytes (2, 4 or 8) of `bits`, most significant byte first.
+inline void put_big_endian(uint8_t* bytes, uint64_t bits, int width) {
+  uint64_t big = bits << (8 * (8 - width));
+  if constexpr (std::endian::native == std::endian::little) big = __builtin_bswap64(big);
+  std::memcpy(bytes, &big, static_cast<size_t>(width));
+}
+
+inline uint64_t get_big_endian(const uint8_t* bytes, int width) {
+  uint64_t big = 0;
+  std::memcpy(&big, bytes, static_cast<size_t>(width));
+  if constexpr (std::endian::native == std::endian::little) big = __builtin_bswap64(big);
+  return big >> (8 * (8 - width));
+}
+}  // namespace value_bits
+
+inline void encode_short(uint8_t* bytes, int16_t value) {
+  value_bits::put_big_endian(bytes, static_cast<uint16_t>(value) ^ value_bits::kShortTopBit, 2);
+}
+inline int16_t decode_short(const uint8_t* bytes) {
+  return static_cast<int16_t>(
+      static_cast<uint16_t>(value_bits::get_big_endian(bytes, 2) ^ value_bits::kShortTopBit));
+}
+inline void encode_long(uint8_t* bytes, int32_t value) {
+  value_bits::put_big_endian(bytes, static_cast<uint32_t>(value) ^ value_bits::kLongTopBit, 4);
+}
+inline int32_t decode_long(const uint8_t* bytes) {
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(value_bits::get_big_endian(bytes, 4) ^ value_bits::kLongTopBit));
+}
+inline void encode_number(uint8_t* bytes, double value) {
+  // Negative zero is stored like zero. The sign bit (not a comparison) decides the rest, so
+  // that every other bit pattern, a not-a-number included, comes back unchanged.
+  if (value == 0.0) value = 0.0;
+  uint64_t bits = std::bit_cast<uint64_t>(value);
+  bits = std::signbit(value) ? ~bits : (bits | value_bits::kNumberSignBit);
+  value_bits::put_big_endian(bytes, bits, 8);
+}
+inline double decode_number(const uint8_t* bytes) {
+  uint64_t bits = value_bits::get_big_endian(bytes, 8);
+  bits = (bits & value_bits::kNumberSignBit) != 0 ? (bits & ~value_bits::kNumberSignBit) : ~bits;
+  return std::bit_cast<double>(bits);
+}
 
 // 1 when all `size` bytes are zero.
-bool is_blank(const uint8_t* bytes, int size);
+inline bool is_blank(const uint8_t* bytes, int size) {
+  int i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if (word != 0) return false;
+  }
+  for (; i < size; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
 
 // The day number of a date (day 1 = 1 January of year 1, proleptic Gregorian); a year
 // below 100 is taken as 1900 + year, and a day past its month's end counts on (so do
@@ -41,6 +98,17 @@ void tCalendarDate(int32_t day_number, int16_t* month, int16_t* day, int32_t* ye
 //  - $: as N, with any number of "$" among the leading blanks and sign;
 //  - S: as N without a point, of value -32768 to 32767.
 int16_t tCheckText(const char* text, const char* type_string);
+// tCheckText for a field's descriptor word instead of its type string: true when `text`
+// (not null) is acceptable for a field of one of the five types with that descriptor;
+// false for any other descriptor.
+bool text_fits(const char* text, uint16_t descriptor);
+// put_text for an A field of `size` bytes (1 to 255): stores the text with its trailing
+// blanks turned into zero bytes and returns true when it has at most `size` characters,
+// else changes nothing and returns false.
+bool put_text_field(uint8_t* field_bytes, const char* text, size_t size);
+// text_fits followed by tStoreText in one pass over the text: stores and returns true when
+// the text fits, else changes nothing and returns false.
+bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor);
 // Stores the value of a text that tCheckText accepted for the same field into its bytes:
 // the empty text as the blank value; A as the text with its trailing blanks turned into
 // zero bytes; D as the day number of month/day/year; S, N and $ as the signed value, N and

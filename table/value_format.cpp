@@ -213,14 +213,21 @@ void format_unknown(Writer* out, uint16_t descriptor) {
 }  // namespace
 
 void tFormatValue(char* buffer, const uint8_t* field_bytes, uint16_t descriptor) {
-  Writer out(buffer);
   const int size = descriptor_size(descriptor);
-  if (is_blank(field_bytes, size)) return;
   if (descriptor_type(descriptor) == kTypeText) {
-    for (int i = 0; i < size && field_bytes[i] != 0; ++i)
-      out.put(static_cast<char>(field_bytes[i]));
+    // The bytes up to the first zero byte: a blank field gives the empty text as well.
+    buffer[0] = '\0';
+    if (size == 0) return;  // no bytes at all (another writer's descriptor)
+    const void* end = std::memchr(field_bytes, 0, static_cast<size_t>(size));
+    const size_t length = end != nullptr
+                              ? static_cast<size_t>(static_cast<const uint8_t*>(end) - field_bytes)
+                              : static_cast<size_t>(size);
+    std::memcpy(buffer, field_bytes, length);
+    buffer[length] = '\0';
     return;
   }
+  Writer out(buffer);
+  if (is_blank(field_bytes, size)) return;
   switch (descriptor) {
     case kDescriptorDate:
       format_date(&out, decode_long(field_bytes));

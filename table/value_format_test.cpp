@@ -183,6 +183,7 @@ TEST(FormatValue, IntegersTextsAndOtherTypes) {
       {descriptor_word(kTypeText, 5), {'a', 'b', 0, 'd', 0}, "ab"},
       {descriptor_word(kTypeText, 4), {' ', 'a', ' ', ' '}, " a  "},
       {descriptor_word(kTypeText, 3), {0, 'b', 'c'}, ""},
+      {descriptor_word(kTypeText, 0), {}, ""},  // another writer's field without bytes
       // Descriptors no engine type has: a type code that is not known, a known code with
       // the wrong size.
       {descriptor_word(7, 3), {1, 2, 3}, "<type 7, 3 bytes>"},

@@ -20,7 +20,6 @@ constexpr char kDateSeparatorAlt = '-';
 
 // Longest text of an S, N or $ field; longer ones are refused.
 constexpr size_t kMaxNumberText = 255;
-constexpr int kMaxMonthDayDigits = 2;
 constexpr int kMinMonth = 1, kMaxMonth = 12;
 constexpr int kMinDay = 1, kMaxDay = 31;
 constexpr int kMaxShortYear = 99;
@@ -97,18 +96,21 @@ bool read_double(const NumberText& number, double* value) {
   return true;
 }
 
-// Reads one or two digits followed by a date separator; false otherwise.
-bool read_date_part(const char** p, int* value) {
-  int digits = 0;
-  *value = 0;
-  while (is_digit(**p)) {
-    if (++digits > kMaxMonthDayDigits) return false;
-    *value = *value * 10 + (**p - '0');
-    ++*p;
-  }
-  if (digits == 0) return false;
-  if (**p != kDateSeparator && **p != kDateSeparatorAlt) return false;
-  ++*p;
+// The value of a decimal digit, or a number above 9 for any other character.
+inline unsigned digit_value(char c) { return static_cast<unsigned>(c) - '0'; }
+
+// Reads one or two digits followed by a date separator; false otherwise (a third digit
+// stands where the separator must be).
+inline bool read_date_part(const char** p, int* value) {
+  const char* at = *p;
+  const unsigned first = digit_value(at[0]);
+  if (first > 9) return false;
+  const unsigned second = digit_value(at[1]);  // at[1] exists: at[0] is not the end
+  const bool two = second <= 9;
+  *value = static_cast<int>(two ? first * 10 + second : first);
+  at += two ? 2 : 1;
+  if (*at != kDateSeparator && *at != kDateSeparatorAlt) return false;
+  *p = at + 1;
   return true;
 }
 
@@ -121,8 +123,9 @@ bool read_date(const char* text, int16_t* month, int16_t* day, int16_t* year) {
   if (!read_date_part(&p, &d) || d < kMinDay || d > kMaxDay) return false;
   int y = 0;
   for (; *p != '\0'; ++p) {
-    if (!is_digit(*p)) return false;
-    y = y * 10 + (*p - '0');
+    const unsigned digit = digit_value(*p);
+    if (digit > 9) return false;
+    y = y * 10 + static_cast<int>(digit);
     if (y > kMaxFullYear) return false;
   }
   if (y > kMaxShortYear && y < kMinFullYear) return false;
@@ -159,8 +162,45 @@ bool check_by_descriptor(const char* text, uint16_t descriptor) {
 int16_t tCheckText(const char* text, const char* type_string) {
   uint16_t descriptor = 0;
   if (text == nullptr || !tParseType(type_string, &descriptor)) return 0;
-  if (text[0] == '\0') return 1;
-  return check_by_descriptor(text, descriptor) ? 1 : 0;
+  return text_fits(text, descriptor) ? 1 : 0;
+}
+
+bool text_fits(const char* text, uint16_t descriptor) {
+  const uint8_t type = descriptor_type(descriptor);
+  const bool known = type == kTypeText
+                         ? descriptor_size(descriptor) >= 1
+                         : descriptor == kDescriptorDate || descriptor == kDescriptorShort ||
+                               descriptor == kDescriptorMoney || descriptor == kDescriptorNumber;
+  if (!known) return false;
+  return text[0] == '\0' || check_by_descriptor(text, descriptor);
+}
+
+// Out of line on purpose: where the compiler knows that the size is below 256 it copies and
+// clears with string instructions whose start-up costs more than the C library's calls.
+bool put_text_field(uint8_t* field_bytes, const char* text, size_t size) {
+  size_t length = strnlen(text, size + 1);
+  if (length > size) return false;
+  while (length > 0 && text[length - 1] == kBlank) --length;
+  std::memcpy(field_bytes, text, length);
+  std::memset(field_bytes + length, 0, size - length);
+  return true;
+}
+
+bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor) {
+  const int size = descriptor_size(descriptor);
+  if (descriptor_type(descriptor) == kTypeText) {
+    return size >= 1 && put_text_field(field_bytes, text, static_cast<size_t>(size));
+  }
+  if (descriptor == kDescriptorDate && text[0] != '\0') {
+    // Dates have no typed write: read once, as the check and the store would.
+    int16_t month, day, year;
+    if (!read_date(text, &month, &day, &year)) return false;
+    encode_long(field_bytes, tDayNumber(month, day, year));
+    return true;
+  }
+  if (!text_fits(text, descriptor)) return false;
+  tStoreText(field_bytes, text, descriptor);
+  return true;
 }
 
 // Meant for texts that tCheckText accepted. Any other text still stores a defined value: an

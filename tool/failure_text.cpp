@@ -22,7 +22,7 @@ constexpr DamageReason kDamageReasons[] = {
     {11, "it is shorter than its header"},
     {14, "a block cannot be reached"},
     {18, "a block is cut short"},
-    {23, "its header contradicts itself"},
+    {23, "its header is damaged or does not fit the file's length"},
     {24, "a block contradicts the header"},
 };
 

@@ -230,14 +230,14 @@ TEST_F(KrondalTblTest, RefusalsPrintOneLineAndWriteNothing) {
       {{"info", "notes"},
        "krondal-tbl: notes.db is password protected, or it is not a table file (error 22)\n"},
       {{"info", "damaged"},
-       "krondal-tbl: damaged.db is not a table file or is damaged: its header contradicts "
-       "itself (error 23)\n"},
+       "krondal-tbl: damaged.db is not a table file or is damaged: its header is damaged or "
+       "does not fit the file's length (error 23)\n"},
       {{"info", "empty"},
        "krondal-tbl: empty.db is not a table file or is damaged: it is shorter than its header "
        "(error 11)\n"},
       {{"dump", "cut"},
-       "krondal-tbl: cut.db is not a table file or is damaged: its first record cannot be "
-       "reached (error 1)\n"},
+       "krondal-tbl: cut.db is not a table file or is damaged: its header is damaged or does "
+       "not fit the file's length (error 23)\n"},
       {{"set", "locked", "1", "1", "x"},
        "krondal-tbl: locked.db is password protected, or it is not a table file (error 22)\n"},
   };

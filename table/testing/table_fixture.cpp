@@ -78,6 +78,11 @@ struct Plan {
   int fail_at[FaultyIo::kOpCount] = {};
   bool sticky[FaultyIo::kOpCount] = {};
   int open_files = 0;
+  int stop_at = 0;  // the write (counted as calls[kWrite]) at which the machine stops
+  bool torn = false;
+  bool stopped = false;
+  int64_t written = 0;
+  int64_t read = 0;
 };
 
 Plan plan;
@@ -96,25 +101,57 @@ int open_existing(const char* path) {
   return file;
 }
 
-int create(const char* path) {
-  if (failing(FaultyIo::kCreate)) return -1;
-  const int file = real_file_io().create(path);
+int open_reading(const char* path) {
+  if (failing(FaultyIo::kOpenReading)) return -1;
+  const int file = real_file_io().open_reading(path);
   if (file >= 0) ++plan.open_files;
   return file;
 }
 
-int32_t seek(int file, int32_t offset) {
-  return failing(FaultyIo::kSeek) ? -1 : real_file_io().seek(file, offset);
+int create(const char* path) {
+  if (failing(FaultyIo::kCreate)) return -1;
+  // A stopped machine creates nothing; the number of a fresh empty file stands in, so
+  // that the engine goes on as it would.
+  const int file =
+      plan.stopped ? real_file_io().open_reading("/dev/null") : real_file_io().create(path);
+  if (file >= 0) ++plan.open_files;
+  return file;
 }
 
-int32_t read(int file, void* buffer, int32_t count) {
-  if (failing(FaultyIo::kRead)) return real_file_io().read(file, buffer, count / 2);
-  return real_file_io().read(file, buffer, count);
+int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
+  const bool fails = failing(FaultyIo::kRead);
+  const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
+  if (done > 0) plan.read += done;
+  return done;
 }
 
-int32_t write(int file, const void* buffer, int32_t count) {
-  if (failing(FaultyIo::kWrite)) return real_file_io().write(file, buffer, count / 2);
-  return real_file_io().write(file, buffer, count);
+int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
+  const bool fails = failing(FaultyIo::kWrite);
+  if (!plan.stopped && plan.stop_at != 0 && plan.calls[FaultyIo::kWrite] == plan.stop_at) {
+    plan.stopped = true;
+    if (plan.torn) {
+      const int32_t half = real_file_io().write_at(file, buffer, count / 2, offset);
+      if (half > 0) plan.written += half;
+    }
+  }
+  if (plan.stopped) return count;
+  const int32_t done = real_file_io().write_at(file, buffer, fails ? count / 2 : count, offset);
+  if (done > 0) plan.written += done;
+  return done;
+}
+
+int sync(int file) {
+  if (failing(FaultyIo::kSync)) return -1;
+  return plan.stopped ? 0 : real_file_io().sync(file);
+}
+
+int truncate(int file, int64_t length) {
+  if (failing(FaultyIo::kTruncate)) return -1;
+  return plan.stopped ? 0 : real_file_io().truncate(file, length);
+}
+
+int facts(int file, FileFacts* out) {
+  return failing(FaultyIo::kFacts) ? -1 : real_file_io().facts(file, out);
 }
 
 int close(int file) {
@@ -126,7 +163,13 @@ int close(int file) {
 }
 
 int remove(const char* path) {
-  return failing(FaultyIo::kRemove) ? -1 : real_file_io().remove(path);
+  if (failing(FaultyIo::kRemove)) return -1;
+  return plan.stopped ? 0 : real_file_io().remove(path);
+}
+
+int sync_directory(const char* path) {
+  if (failing(FaultyIo::kSyncDirectory)) return -1;
+  return plan.stopped ? 0 : real_file_io().sync_directory(path);
 }
 
 void* allocate(size_t bytes) {
@@ -135,8 +178,9 @@ void* allocate(size_t bytes) {
 
 void release(void* memory) { real_file_io().release(memory); }
 
-constexpr FileIo kFaultyIo = {open_existing, create, seek,     read,   write,
-                              close,         remove, allocate, release};
+constexpr FileIo kFaultyIo = {open_existing,  open_reading, create, read_at, write_at,
+                              sync,           truncate,     facts,  close,   remove,
+                              sync_directory, allocate,     release};
 
 }  // namespace
 
@@ -152,6 +196,17 @@ void FaultyIo::fail(Op op, int nth, bool sticky) {
   plan.sticky[op] = sticky;
 }
 
+void FaultyIo::stop_at_write(int nth, bool torn) {
+  plan.stop_at = plan.calls[kWrite] + nth;
+  plan.torn = torn;
+}
+
+bool FaultyIo::stopped() const { return plan.stopped; }
+
 int FaultyIo::calls(Op op) const { return plan.calls[op]; }
+
+int64_t FaultyIo::bytes_written() const { return plan.written; }
+
+int64_t FaultyIo::bytes_read() const { return plan.read; }
 
 int FaultyIo::open_files() const { return plan.open_files; }

@@ -41,10 +41,29 @@ extern const char* const kSettingsTypes[18];
 
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. A short read or write moves half the bytes.
+// of the operation fail as well. A failing read or write moves half the bytes (a short
+// read, a torn write); a failing sync, cut, remove or directory sync changes nothing.
+//
+// It can also stop the machine: from a chosen write on, nothing more reaches any file
+// (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
+// power had gone; the chosen write itself may be torn (only its first half lands).
 class FaultyIo {
  public:
-  enum Op { kOpen, kCreate, kSeek, kRead, kWrite, kClose, kRemove, kAllocate, kOpCount };
+  enum Op {
+    kOpen,
+    kOpenReading,
+    kCreate,
+    kRead,
+    kWrite,
+    kSync,
+    kTruncate,
+    kFacts,
+    kClose,
+    kRemove,
+    kSyncDirectory,
+    kAllocate,
+    kOpCount
+  };
 
   FaultyIo();
   ~FaultyIo();
@@ -53,8 +72,16 @@ class FaultyIo {
 
   // The `nth` call (from 1) of `op` from now on fails.
   void fail(Op op, int nth, bool sticky = false);
+  // The `nth` write from now on and everything after it never reaches the disk; with
+  // `torn` the first half of that write does.
+  void stop_at_write(int nth, bool torn);
+  // Whether the machine has stopped.
+  bool stopped() const;
   // Calls of `op` so far.
   int calls(Op op) const;
+  // Bytes written so far (through write calls that were not dropped), and bytes read.
+  int64_t bytes_written() const;
+  int64_t bytes_read() const;
   // Files opened or created and not yet closed.
   int open_files() const;
 

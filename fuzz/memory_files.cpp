@@ -1,0 +1,361 @@
+#include "fuzz/memory_files.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "table/file_io.h"
+
+namespace memory_files {
+namespace {
+
+// A change to a file's bytes that has not reached the disk.
+struct Change {
+  bool cut;  // a truncation to `offset`; else a write of `bytes` at `offset`
+  int64_t offset;
+  std::vector<uint8_t> bytes;
+};
+
+struct File {
+  std::vector<uint8_t> bytes;   // as the running system sees them
+  std::vector<uint8_t> synced;  // as the disk holds them
+  std::vector<Change> waiting;  // from synced to bytes, in order
+};
+
+// A change to the directory that has not reached the disk: `path` now names `file`
+// (-1: removed).
+struct Entry {
+  std::string path;
+  int file;
+};
+
+constexpr int kFirstFileNumber = 3;
+constexpr int kNoFile = -1;
+
+struct State {
+  std::vector<File> files;            // by file id
+  std::map<std::string, int> names;   // path -> file id, as the system sees them
+  std::map<std::string, int> synced;  // as the disk holds them
+  std::vector<Entry> waiting;
+  std::map<int, int> open;  // file number -> file id
+  int next_number = kFirstFileNumber;
+  int void_file = kNoFile;  // where a stopped machine's creations go
+  int64_t changing = 0;
+  // Failures and the stop.
+  int calls[kCallCount] = {};
+  int fail_at[kCallCount] = {};
+  bool fail_half[kCallCount] = {};
+  Call failed = kCallCount;
+  int file_calls = 0;
+  int stop_at = 0;
+  bool torn = false;
+  bool stopped = false;
+  std::unordered_map<void*, size_t> memory;
+  int64_t held = 0;
+};
+
+State state;
+
+// Counts the call; true when it is the one to fail.
+bool failing(Call call) {
+  const int n = ++state.calls[call];
+  if (state.fail_at[call] == 0 || n != state.fail_at[call]) return false;
+  state.fail_at[call] = 0;
+  state.failed = call;
+  return true;
+}
+
+// Counts a file call; true from the call the machine stops at. `stopping` tells whether
+// this call is the one.
+bool halted(bool* stopping = nullptr) {
+  if (state.stopped) return true;
+  ++state.file_calls;
+  if (state.stop_at == 0 || state.file_calls < state.stop_at) return false;
+  state.stopped = true;
+  if (stopping != nullptr) *stopping = true;
+  return true;
+}
+
+void apply_change(std::vector<uint8_t>& bytes, const Change& change) {
+  if (change.cut) {
+    bytes.resize(static_cast<size_t>(change.offset));
+    return;
+  }
+  const size_t end = static_cast<size_t>(change.offset) + change.bytes.size();
+  if (bytes.size() < end) bytes.resize(end);
+  std::memcpy(bytes.data() + change.offset, change.bytes.data(), change.bytes.size());
+}
+
+// The first half of a write; a cut is whole or nothing.
+Change torn(Change change) {
+  if (!change.cut) change.bytes.resize(change.bytes.size() / 2);
+  return change;
+}
+
+void change_file(int id, Change change) {
+  File& file = state.files[static_cast<size_t>(id)];
+  apply_change(file.bytes, change);
+  file.waiting.push_back(std::move(change));
+  ++state.changing;
+}
+
+void name_file(const std::string& path, int id) {
+  if (id == kNoFile) {
+    state.names.erase(path);
+  } else {
+    state.names[path] = id;
+  }
+  state.waiting.push_back({path, id});
+  ++state.changing;
+}
+
+int new_file() {
+  state.files.emplace_back();
+  return static_cast<int>(state.files.size()) - 1;
+}
+
+int open_number(int id) {
+  const int number = state.next_number++;
+  state.open[number] = id;
+  return number;
+}
+
+File* file_of(int number) {
+  const auto it = state.open.find(number);
+  return it == state.open.end() ? nullptr : &state.files[static_cast<size_t>(it->second)];
+}
+
+int id_of(int number) {
+  const auto it = state.open.find(number);
+  return it == state.open.end() ? kNoFile : it->second;
+}
+
+// ---- The seam ----
+
+int open_named(const char* path, Call call) {
+  if (failing(call)) return -1;
+  halted();
+  const auto it = state.names.find(path);
+  if (it == state.names.end()) return call == kOpenReading ? kFileMissing : -1;
+  return open_number(it->second);
+}
+
+int open_existing(const char* path) { return open_named(path, kOpen); }
+int open_reading(const char* path) { return open_named(path, kOpenReading); }
+
+int create(const char* path) {
+  if (failing(kCreate)) return -1;
+  if (halted()) {
+    if (state.void_file == kNoFile) state.void_file = new_file();
+    return open_number(state.void_file);
+  }
+  const auto it = state.names.find(path);
+  if (it != state.names.end()) {
+    change_file(it->second, {true, 0, {}});
+    return open_number(it->second);
+  }
+  const int id = new_file();
+  name_file(path, id);
+  return open_number(id);
+}
+
+int32_t read_at(int number, void* buffer, int32_t count, int64_t offset) {
+  const bool fails = failing(kRead);
+  halted();
+  File* file = file_of(number);
+  if (file == nullptr || count < 0 || offset < 0) return -1;
+  if (fails && !state.fail_half[kRead]) return -1;
+  if (fails) count /= 2;
+  const int64_t size = static_cast<int64_t>(file->bytes.size());
+  const int64_t n = offset >= size ? 0 : std::min<int64_t>(count, size - offset);
+  if (n > 0) std::memcpy(buffer, file->bytes.data() + offset, static_cast<size_t>(n));
+  return static_cast<int32_t>(n);
+}
+
+int32_t write_at(int number, const void* buffer, int32_t count, int64_t offset) {
+  const bool fails = failing(kWrite);
+  bool stopping = false;
+  const int id = id_of(number);
+  if (id == kNoFile || count < 0 || offset < 0) return -1;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (halted(&stopping)) {
+    if (stopping && state.torn && count > 1) {
+      change_file(id, {false, offset, std::vector<uint8_t>(bytes, bytes + count / 2)});
+    }
+    return count;
+  }
+  if (fails && !state.fail_half[kWrite]) return -1;
+  const int32_t n = fails ? count / 2 : count;
+  if (n > 0) change_file(id, {false, offset, std::vector<uint8_t>(bytes, bytes + n)});
+  return n;
+}
+
+int sync(int number) {
+  if (failing(kSync)) return -1;
+  const int id = id_of(number);
+  if (id == kNoFile) return -1;
+  ++state.changing;
+  if (halted()) return 0;
+  File& file = state.files[static_cast<size_t>(id)];
+  file.synced = file.bytes;
+  file.waiting.clear();
+  return 0;
+}
+
+int truncate(int number, int64_t length) {
+  if (failing(kTruncate)) return -1;
+  const int id = id_of(number);
+  if (id == kNoFile || length < 0) return -1;
+  if (halted()) return 0;
+  change_file(id, {true, length, {}});
+  return 0;
+}
+
+int facts(int number, FileFacts* out) {
+  if (failing(kFacts)) return -1;
+  halted();
+  File* file = file_of(number);
+  if (file == nullptr) return -1;
+  *out = {static_cast<int64_t>(file->bytes.size()), true, true};
+  return 0;
+}
+
+int close(int number) {
+  const bool fails = failing(kClose);
+  halted();
+  const bool known = state.open.erase(number) == 1;
+  return known && !fails ? 0 : -1;
+}
+
+int remove(const char* path) {
+  if (failing(kRemove)) return -1;
+  if (halted()) return 0;
+  if (state.names.count(path) == 0) return -1;
+  name_file(path, kNoFile);
+  return 0;
+}
+
+int sync_directory(const char*) {
+  if (failing(kSyncDirectory)) return -1;
+  ++state.changing;
+  if (halted()) return 0;
+  state.synced = state.names;
+  state.waiting.clear();
+  return 0;
+}
+
+void* allocate(size_t bytes) {
+  if (failing(kAllocate)) return nullptr;
+  void* memory = std::calloc(1, bytes);
+  if (memory != nullptr) {
+    state.memory[memory] = bytes;
+    state.held += static_cast<int64_t>(bytes);
+  }
+  return memory;
+}
+
+void release(void* memory) {
+  if (memory == nullptr) return;
+  const auto it = state.memory.find(memory);
+  if (it == state.memory.end()) std::abort();  // not the engine's, or released twice
+  state.held -= static_cast<int64_t>(it->second);
+  state.memory.erase(it);
+  std::free(memory);
+}
+
+constexpr FileIo kMemoryFileIo = {open_existing,  open_reading, create, read_at, write_at,
+                                  sync,           truncate,     facts,  close,   remove,
+                                  sync_directory, allocate,     release};
+
+void release_all_memory() {
+  for (const auto& [memory, bytes] : state.memory) std::free(memory);
+  state.memory.clear();
+  state.held = 0;
+}
+
+}  // namespace
+
+void reset() {
+  use_file_io(&kMemoryFileIo);
+  release_all_memory();
+  state = State{};
+}
+
+void fail(Call call, int nth, bool half) {
+  for (int& at : state.fail_at) at = 0;
+  state.fail_at[call] = state.calls[call] + nth;
+  state.fail_half[call] = half;
+}
+
+Call failed_call() { return state.failed; }
+
+void clear_failure() { state.failed = kCallCount; }
+
+void disarm() {
+  for (int& at : state.fail_at) at = 0;
+  if (!state.stopped) state.stop_at = 0;
+}
+
+bool directory_synced() { return state.waiting.empty(); }
+
+void stop_at(int nth, bool torn) {
+  state.stop_at = state.file_calls + nth;
+  state.torn = torn;
+}
+
+bool stopped() { return state.stopped; }
+
+void restart(Loss loss, const std::function<int(int)>& choose) {
+  if (loss != Loss::kNone) {
+    std::map<std::string, int> names = state.synced;
+    const int kept = choose(static_cast<int>(state.waiting.size()));
+    for (int i = 0; i < kept; ++i) {
+      const Entry& entry = state.waiting[static_cast<size_t>(i)];
+      if (entry.file == kNoFile) {
+        names.erase(entry.path);
+      } else {
+        names[entry.path] = entry.file;
+      }
+    }
+    state.names = names;
+    for (File& file : state.files) {
+      std::vector<uint8_t> bytes = file.synced;
+      const int n = static_cast<int>(file.waiting.size());
+      if (loss == Loss::kInOrder) {
+        const int landed = choose(n);
+        for (int i = 0; i < landed; ++i) apply_change(bytes, file.waiting[static_cast<size_t>(i)]);
+        if (landed < n && choose(1) == 1)
+          apply_change(bytes, torn(file.waiting[static_cast<size_t>(landed)]));
+      } else {
+        for (const Change& change : file.waiting) {
+          const int fate = choose(2);
+          if (fate == 1) apply_change(bytes, change);
+          if (fate == 2) apply_change(bytes, torn(change));
+        }
+      }
+      file.bytes = bytes;
+    }
+  }
+  // What the system now holds is on the disk.
+  for (File& file : state.files) {
+    file.synced = file.bytes;
+    file.waiting.clear();
+  }
+  state.synced = state.names;
+  state.waiting.clear();
+  state.open.clear();
+  state.stopped = false;
+  state.stop_at = 0;
+  for (int& at : state.fail_at) at = 0;
+  state.failed = kCallCount;
+  release_all_memory();
+}
+
+int64_t changing_calls() { return state.changing; }
+int open_files() { return static_cast<int>(state.open.size()); }
+int64_t memory_held() { return state.held; }
+
+}  // namespace memory_files

@@ -1,0 +1,81 @@
+// The layout of a table's rollback journal: the file beside the table that holds the
+// original bytes of everything a save overwrites, until the save is complete.
+//
+// The journal of the table file "DIR/NAME.db" is "DIR/NAME.db-journal". It exists only
+// while a save is in progress (from the first write to the table after it was opened or
+// created, to the end of tClose) or after a save was cut short. Removing it is the
+// commit of the save: a journal that is still there when the table is next opened means
+// the save did not finish, and the table is rolled back to the state the journal holds.
+//
+// Before the engine overwrites a byte that the file held when it was opened (the header,
+// a block that was already there, or the part tEmpty cuts away), it appends the original
+// bytes to the journal and syncs it. Blocks added beyond the file's original end need no
+// copy: rolling back cuts the file to its original length. The journal header goes in
+// with the first write of a save and is never rewritten, so a journal whose header is
+// whole is a journal whose table may have been changed; one whose header is short or
+// does not check (the machine stopped before the first sync) belongs to a table that was
+// not touched yet and is discarded. Each record checks itself, and the records count up
+// to the first one that is short or does not check: that one was being written when the
+// save stopped, and the bytes it protects were not yet overwritten.
+//
+// Every number is little-endian. Checksums are CRC-32 (the reflected polynomial
+// 0xEDB88320) started from the header's salt instead of 0xFFFFFFFF, so that records left
+// behind by an earlier journal of the same name never check.
+//
+// Journal header (32 bytes, at offset 0):
+//
+//   OFFSET  SIZE  MEANING
+//   0x00    8     magic: "KRJRNL" followed by the format version 1 and a zero byte
+//   0x08    4     original length of the table file in bytes
+//   0x0C    4     salt: a value new for every journal, the start of every checksum
+//   0x10    12    zero
+//   0x1C    4     checksum of bytes 0x00 to 0x1B
+//
+// Record (16 bytes + its length, records follow each other from offset 32):
+//
+//   OFFSET  SIZE    MEANING
+//   0x00    4       offset in the table file of the original bytes
+//   0x04    4       length n of the original bytes, 1 or more
+//   0x08    4       journal offset of the record before this one, 0 for the first
+//   0x0C    4       checksum of bytes 0x00 to 0x0B and the n original bytes
+//   0x10    n       the original bytes
+//
+// Rolling back puts the records' bytes back from the last record to the first, so that
+// where a region was copied twice in one save (written, moved away from, and changed
+// again) its earliest copy, the one the last commit left, wins. Then the file is cut to
+// its original length and synced, and the journal is removed.
+#ifndef KRONDAL_TABLE_JOURNAL_FORMAT_H_
+#define KRONDAL_TABLE_JOURNAL_FORMAT_H_
+
+#include <cstdint>
+
+#include "table/file_format.h"
+#include "table/table_name.h"
+
+// ---- Journal header ----
+constexpr int kJnlMagic = 0x00;
+constexpr int kJnlOriginalLength = 0x08;
+constexpr int kJnlSalt = 0x0C;
+constexpr int kJnlHeaderChecksum = 0x1C;
+constexpr int kJnlHeaderBytes = 0x20;
+constexpr uint8_t kJournalMagic[8] = {'K', 'R', 'J', 'R', 'N', 'L', 1, 0};
+constexpr int kJournalMagicBytes = sizeof kJournalMagic;
+
+// ---- Record ----
+constexpr int kRecOffset = 0x00;
+constexpr int kRecLength = 0x04;
+constexpr int kRecPrevious = 0x08;
+constexpr int kRecChecksum = 0x0C;
+constexpr int kRecHeadBytes = 0x10;
+
+// ---- Name ----
+constexpr char kJournalSuffix[] = "-journal";
+// The longest table name that passes the name rules: a drive, a directory of 65
+// characters and a base name of 8.
+constexpr int kMaxTableNameLength = 2 + kMaxDirectoryLength + kMaxBaseNameLength;
+// Its file name and its journal's file name, each with the zero byte: the handle keeps
+// the first, and the second is built from it in a buffer of this size.
+constexpr int kTableFileNameBytes = kMaxTableNameLength + sizeof(kTableFileSuffix);
+constexpr int kJournalNameBytes = kTableFileNameBytes + sizeof(kJournalSuffix) - 1;
+
+#endif  // KRONDAL_TABLE_JOURNAL_FORMAT_H_

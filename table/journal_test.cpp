@@ -1,0 +1,195 @@
+// Saves cut short: the machine stops at each write of a save in turn (the write itself
+// dropped or torn), and the table must come back exactly as the last commit left it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "table/errors.h"
+#include "table/table.h"
+#include "table/testing/table_fixture.h"
+
+namespace {
+
+// Records of 100 bytes, ten to a 1024-byte block, each holding a text.
+const char* const kNames[] = {"Text"};
+const char* const kTypes[] = {"A100"};
+using Texts = std::vector<std::string>;
+
+// The texts of every record, read forward; and the same read backward must agree.
+Texts read_all(const std::string& name) {
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return {"(open fails: " + std::to_string(tErrno) + ")"};
+  Texts forward, backward;
+  char text[101];
+  for (int32_t r = tRecCount(t) > 0 ? 1 : 0; r > 0; r = tNext(t)) {
+    forward.push_back(tGetField(t, 1, text) == 1 ? text : "(refused)");
+  }
+  for (int32_t r = tRecCount(t) > 0 ? tSeek(t, 0, 2) : 0; r > 0; r = tPrev(t)) {
+    backward.insert(backward.begin(), tGetField(t, 1, text) == 1 ? text : "(refused)");
+  }
+  if (tClose(t) != 0) forward.push_back("(close fails)");
+  if (backward != forward) forward.push_back("(backward differs)");
+  return forward;
+}
+
+// Twenty-five records (blocks 1 and 2 full, block 3 half full), committed.
+void make_committed(const std::string& name) {
+  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
+  ASSERT_NE(t, nullptr);
+  for (int r = 1; r <= 25; ++r) {
+    ASSERT_EQ(tAppend(t), r);
+    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
+  }
+  ASSERT_EQ(tClose(t), 0);
+}
+
+// The saves: each changes the committed table in its own way and ends as a caller would.
+void change_and_append(const std::string& name) {
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return;
+  tSeek(t, 2, 0);
+  tPutField(t, 1, "changed 3");  // block 1, written when block 2 comes in
+  tSeek(t, 11, 0);
+  tPutField(t, 1, "changed 12");
+  for (int i = 0; i < 10; ++i) tAppend(t);  // fills block 3, adds block 4
+  tPutField(t, 1, "last");
+  tClose(t);
+}
+
+void change_one_record(const std::string& name) {  // as the settings program saves
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return;
+  tPutField(t, 1, "changed 1");
+  tClose(t);
+}
+
+// Block 1 is written back twice, with block 3 between: its second copy in the journal
+// holds the first change, and only its first copy is the original.
+void change_a_block_twice(const std::string& name) {
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return;
+  tPutField(t, 1, "first change");
+  tSeek(t, 0, 2);
+  tPutField(t, 1, "changed 25");
+  tSeek(t, 0, 0);
+  tPutField(t, 1, "second change");
+  tSeek(t, 0, 2);
+  tClose(t);
+}
+
+void empty(const std::string& name) { tEmpty(name.c_str()); }
+
+struct Save {
+  const char* what;
+  void (*run)(const std::string& name);
+};
+constexpr Save kSaves[] = {
+    {"changes in two blocks and appends", change_and_append},
+    {"one record changed", change_one_record},
+    {"a block written back twice", change_a_block_twice},
+    {"emptying", empty},
+};
+
+TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
+  for (const Save& save : kSaves) {
+    ScratchDir dir;
+    const std::string name = dir.table("t");
+    make_committed(name);
+    const std::vector<uint8_t> committed = file_bytes(dir.file("t"));
+    const Texts before = read_all(name);
+    ASSERT_EQ(before.size(), 25u);
+
+    int writes = 0;
+    {
+      FaultyIo io;
+      save.run(name);
+      writes = io.calls(FaultyIo::kWrite);
+    }
+    EXPECT_NE(read_all(name), before) << save.what;  // the save, whole, changes the table
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << save.what;
+
+    for (int stop = 1; stop <= writes; ++stop) {
+      for (bool torn : {false, true}) {
+        const std::string what = std::string(save.what) + ", stopped at write " +
+                                 std::to_string(stop) + (torn ? " (torn)" : "");
+        write_bytes(dir.file("t"), committed);
+        std::filesystem::remove(dir.file("t") + "-journal");
+        {
+          FaultyIo io;
+          io.stop_at_write(stop, torn);
+          save.run(name);
+          ASSERT_TRUE(io.stopped()) << what;
+        }
+        // Before anything puts it back, tExists answers for the table as it will be, and
+        // writes nothing.
+        const std::vector<uint8_t> crashed = file_bytes(dir.file("t"));
+        {
+          FaultyIo io;
+          EXPECT_EQ(tExists(name.c_str()), 1) << what;
+          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreate) +
+                        io.calls(FaultyIo::kRemove) + io.calls(FaultyIo::kTruncate),
+                    0)
+              << what;
+        }
+        EXPECT_EQ(file_bytes(dir.file("t")), crashed) << what;
+        // Opening rolls back: every record as the last commit left it, both ways, and the
+        // file byte for byte.
+        EXPECT_EQ(read_all(name), before) << what;
+        EXPECT_EQ(file_bytes(dir.file("t")), committed) << what;
+        EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << what;
+      }
+    }
+  }
+}
+
+TEST(Journal, TheOperationsThatWriteRollBackFirst) {
+  struct After {
+    const char* what;
+    bool (*run)(const std::string& name);
+    size_t records;  // what the table then holds
+  };
+  const After kAfters[] = {
+      {"tOpen", [](const std::string& n) { return tClose(tOpen(n.c_str())) == 0; }, 25},
+      {"tEmpty", [](const std::string& n) { return tEmpty(n.c_str()) == 1; }, 0},
+      {"tDelete", [](const std::string& n) { return tDelete(n.c_str()) == 1; }, 0},
+      {"tCreate",
+       [](const std::string& n) { return tClose(tCreate(n.c_str(), 1, kNames, kTypes, 0)) == 0; },
+       0},
+  };
+  for (const After& a : kAfters) {
+    ScratchDir dir;
+    const std::string name = dir.table("t");
+    make_committed(name);
+    {
+      FaultyIo io;
+      // Stopped once block 1 has been written back over its original, which the journal
+      // holds.
+      io.stop_at_write(6, false);
+      change_and_append(name);
+    }
+    ASSERT_TRUE(file_exists(dir.file("t") + "-journal")) << a.what;
+    EXPECT_TRUE(a.run(name)) << a.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << a.what;
+    if (std::string(a.what) == "tDelete") {
+      EXPECT_FALSE(file_exists(dir.file("t")));
+    } else {
+      EXPECT_EQ(read_all(name).size(), a.records) << a.what;
+    }
+  }
+}
+
+TEST(Journal, ATableThatIsOnlyReadWritesNoJournal) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_committed(name);
+  FaultyIo io;
+  EXPECT_EQ(read_all(name).size(), 25u);
+  EXPECT_EQ(tExists(name.c_str()), 1);
+  EXPECT_EQ(io.calls(FaultyIo::kCreate), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kSync), 0);
+}
+
+}  // namespace
