@@ -1,7 +1,8 @@
 // Fuzz target of the terminal's key decoder: any byte stream, cut into reads at any points
 // with any pauses between them, decodes into keys without a crash or a hang; the keys account
 // for every byte, in order; an Esc key only ever comes from an Esc byte that nothing followed
-// within the Esc delay (or that another Esc followed), never from inside a sequence; and
+// within the Esc delay (or that another Esc followed), or from a whole sequence that spells
+// the Esc key (CSI 27 u), never from inside a sequence; and
 // pauses shorter than the Esc delay change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -71,8 +72,16 @@ void check(const Stream& stream, const std::vector<TerminalKey>& keys) {
   size_t offset = 0;
   for (const TerminalKey& key : keys) {
     if (key.length == 0) std::abort();
-    if (is_esc_key(key)) {
-      if (key.length != 1 || static_cast<uint8_t>(stream.bytes[offset]) != kEscByte) std::abort();
+    if (is_esc_key(key) && key.length > 1) {
+      // The Esc key spelt as a whole sequence of its own (CSI 27 u, CSI 27;1;27 ~): the
+      // sequence starts with Esc [ and ends at its final byte.
+      const std::string sequence = stream.bytes.substr(offset, key.length);
+      if (sequence.size() < 3 || static_cast<uint8_t>(sequence[0]) != kEscByte ||
+          sequence[1] != '[' || (sequence.back() != 'u' && sequence.back() != '~')) {
+        std::abort();  // an Esc out of the inside of a sequence
+      }
+    } else if (is_esc_key(key)) {
+      if (static_cast<uint8_t>(stream.bytes[offset]) != kEscByte) std::abort();
       const size_t next = offset + 1;
       const bool alone = next == stream.bytes.size() ||
                          static_cast<uint8_t>(stream.bytes[next]) == kEscByte ||
