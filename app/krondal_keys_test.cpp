@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/krondal_pty_fixture.h"
 #include "app/settings_layout.h"
 #include "platform/terminal/pty_harness.h"
 #include "table/table.h"
@@ -25,24 +26,10 @@ constexpr int kEntryRows = 2;
 
 bool highlighted(const TermCell& cell) { return cell.reverse || cell.background == 7; }
 
-class KrondalKeysTest : public ::testing::Test {
+class KrondalKeysTest : public KrondalPtyFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/krondal_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    program_ = dir_ + "/krondal";
-    std::filesystem::copy_file(KRONDAL_PATH, program_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
   PtyOptions options(const char* term) const {
-    PtyOptions options;
-    options.argv = {program_};
-    options.working_directory = dir_;
+    PtyOptions options = program_options();
     options.term = term;
     return options;
   }
@@ -52,18 +39,10 @@ class KrondalKeysTest : public ::testing::Test {
   }
   // A first run typed through to the summary's question.
   void run_to_question(PtyTerminal& terminal, const char* term) {
-    ASSERT_TRUE(terminal.start(options(term)));
-    ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
-    terminal.type("Ann Smith");
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+    first_run_to_question(terminal, options(term));
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(highlighted(terminal.cell(kQuestionRow, kYesColumn)));
   }
-
-  std::string dir_;
-  std::string program_;
 };
 
 // At "Current Settings OK:", foreign Home and End move the bar as the menu key table says;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/krondal_pty_fixture.h"
 #include "app/settings_layout.h"
 #include "platform/terminal/pty_harness.h"
 #include "table/table.h"
@@ -21,25 +22,10 @@ namespace {
 
 constexpr const char* kDisplayError = "Display Error: Your display is not in text mode (2, 3 or 7)";
 
-class KrondalTerminalTest : public ::testing::Test {
+class KrondalTerminalTest : public KrondalPtyFixture {
  public:
-  void SetUp() override {
-    char pattern[] = "/tmp/krondal_tty_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    // The program keeps its table beside itself, so a copy of it runs from the directory.
-    program_ = dir_ + "/krondal";
-    std::filesystem::copy_file(KRONDAL_PATH, program_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-
   PtyOptions options(int rows = 25, int columns = 80) const {
-    PtyOptions options;
-    options.argv = {program_};
-    options.working_directory = dir_;
+    PtyOptions options = program_options();
     options.rows = rows;
     options.columns = columns;
     return options;
@@ -49,13 +35,8 @@ class KrondalTerminalTest : public ::testing::Test {
   // Runs the program once through its first run to YES, leaving an accepted table.
   void make_accepted_table() {
     PtyTerminal terminal;
-    ASSERT_TRUE(terminal.start(options()));
-    ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
-    terminal.type("Ann Smith");
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+    first_run_to_question(terminal, options());
+    if (HasFatalFailure()) return;
     terminal.type("y");
     ASSERT_TRUE(terminal.wait_exit());
     ASSERT_EQ(terminal.exit_code(), 0);
@@ -69,9 +50,6 @@ class KrondalTerminalTest : public ::testing::Test {
     std::filesystem::copy_file(dir_ + "/tirveksu.db", run + "/tirveksu.db");
     return run;
   }
-
-  std::string dir_;
-  std::string program_;
 };
 
 std::string file_bytes(const std::string& path) {
@@ -367,7 +345,8 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
   EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
     const int typed = find_on_screen(t, "QZ");
     return typed >= 0 && t.cursor_row() == typed / 1000 && t.cursor_column() == typed % 1000 + 2;
-  })) << terminal.cursor_row() << "," << terminal.cursor_column();
+  })) << terminal.cursor_row()
+      << "," << terminal.cursor_column();
   terminal.type("c", kCtrl);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
