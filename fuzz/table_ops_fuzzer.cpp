@@ -343,6 +343,21 @@ class Run {
     expect(read_record(t_, shape_) == *current(), "the current record differs", current_);
   }
 
+  // After the handle's tClose: a stopped machine restarts with `saving` as one more state the
+  // table may show (false); otherwise `saving` is the table's saved state from now on.
+  bool closed_as_saved(const Table& saving) {
+    t_ = nullptr;
+    if (mf::stopped()) {
+      saved_or_.push_back(saving);
+      restart();
+      return false;
+    }
+    note_save(saved_);
+    saved_ = saving;
+    saved_or_.clear();
+    return true;
+  }
+
   void close_and_reopen() {
     const Table saving = working_;
     int16_t closed = tClose(t_);
@@ -354,15 +369,7 @@ class Run {
       closed = tClose(t_);
       if (!mf::stopped()) expect(closed == 0, "tClose failed twice", closed);
     }
-    t_ = nullptr;
-    if (mf::stopped()) {
-      saved_or_.push_back(saving);
-      restart();
-      return;
-    }
-    note_save(saved_);
-    saved_ = saving;
-    saved_or_.clear();
+    if (!closed_as_saved(saving)) return;
     open();
   }
 
@@ -372,15 +379,7 @@ class Run {
       saved_or_.push_back(saving);
       tClose(t_);
     }
-    t_ = nullptr;
-    if (mf::stopped()) {
-      saved_or_.push_back(saving);
-      restart();
-      return;
-    }
-    note_save(saved_);
-    saved_ = saving;
-    saved_or_.clear();
+    if (!closed_as_saved(saving)) return;
     mf::clear_failure();
     const int16_t done = tEmpty(kTableName);
     if (mf::stopped()) {
