@@ -58,7 +58,9 @@ std::string settings_table_name(const char* program_path) {
 std::string settings_table_open_name(const char* program_path) {
   const ProgramPath parts = split_program_path(program_path);
   const std::string full_name = settings_table_name(program_path);
-  if (parts.directory.size() <= kTableNameLongestDirectory) return full_name;
+  if (parts.directory.size() <= static_cast<std::size_t>(kTableNameLongestDirectory)) {
+    return full_name;
+  }
   if (chdir((parts.drive + parts.directory).c_str()) != 0) return full_name;
   return kSettingsTableBaseName;
 }

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+#include "table/table.h"
+
 struct ProgramPath {
   std::string drive;
   std::string directory;
@@ -19,10 +21,6 @@ struct ProgramPath {
 
 // Where the system names the file of the running program.
 constexpr const char* kRunningProgramLink = "/proc/self/exe";
-
-// The most characters of directory (after the drive) that the engine takes in a table
-// name (see table/table.h).
-constexpr std::size_t kTableNameLongestDirectory = 65;
 
 // The running program file's own path as the system knows it: the target of
 // `program_link` (on Linux an absolute path with every symbolic link resolved), so that

@@ -123,6 +123,10 @@
 
 struct TableHandle;
 
+// The longest directory part and base name that a table name may have (see "Table names").
+constexpr int kTableNameLongestDirectory = 65;
+constexpr int kTableNameLongestBaseName = 8;
+
 // The number of the most recent failure of an operation that sets it; 0 for none.
 extern int16_t tErrno;
 

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "table/table.h"
+
 // A table name is an optional drive (a first character and ":"), an optional directory
 // (everything up to and including the last "\" or "/", at most 65 characters) and a base
 // name of 1 to 8 characters without ".".
-constexpr int kMaxBaseNameLength = 8;
-constexpr int kMaxDirectoryLength = 65;
+constexpr int kMaxBaseNameLength = kTableNameLongestBaseName;
+constexpr int kMaxDirectoryLength = kTableNameLongestDirectory;
 constexpr int kBaseNameBytes = kMaxBaseNameLength + 1;
 
 // Checks `name`; on success stores the base name in capitals, terminated, into

@@ -4,13 +4,15 @@
 
 #include <cerrno>
 
+#include "table/table.h"
+
 namespace {
 
 constexpr char kExtension[] = ".db";
 constexpr size_t kExtensionLength = sizeof(kExtension) - 1;
 constexpr size_t kDriveLength = 2;  // a character and ":"
-constexpr size_t kMaxBaseNameLength = 8;
-constexpr size_t kMaxDirectoryLength = 65;
+constexpr size_t kMaxBaseNameLength = kTableNameLongestBaseName;
+constexpr size_t kMaxDirectoryLength = kTableNameLongestDirectory;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
