@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 
 class KrondalPtyFixture : public ::testing::Test {
  public:
