@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scripted_backend.h"
+#include "platform/testing/scripted_backend.h"
 
 // The settings record as read back through the engine: texts for the A fields and
 // numbers for the S fields (by field number; -32768 for a field without a value).
