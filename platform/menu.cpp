@@ -177,6 +177,7 @@ int16_t menu_read(Menu* menu, int16_t start_row, int16_t start_column, int16_t* 
     }
   }
   if ((options & kMenuReadDestroy) != 0) {
+    window_stack_remove(menu->window);
     kit_delete_menu(menu);
     if (kit_window_alive(previous)) {
       kit().current = previous;

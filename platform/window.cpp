@@ -107,6 +107,7 @@ int16_t window_destroy(Window* window) {
     kit_errno = kKitBadHandle;
     return kKitBadHandle;
   }
+  window_stack_remove(window);
   kit_delete_window(window);
   return 0;
 }

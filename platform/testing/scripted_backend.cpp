@@ -6,7 +6,7 @@
 
 #include "platform/bios.h"
 #include "platform/keyboard_layout.h"
-#include "platform/kit_state.h"
+#include "platform/testing/kit_reset.h"
 #include "platform/video_state.h"
 
 namespace {
