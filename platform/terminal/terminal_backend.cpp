@@ -17,7 +17,6 @@
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/cursor_target.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_locale.h"
 
@@ -283,7 +282,11 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
   int column = at.column;
   if (visibility == kCursorInvisible) {
     // Hidden, it still shows screen readers where the bar or the entry is.
-    hidden_cursor_target(page, &row, &column);
+    const CursorTarget& target = pc.cursor_target;
+    if (target.set && target.page == page) {
+      row = target.row;
+      column = target.column;
+    }
   }
   if (row >= rows || column >= columns || row >= kScreenRows || column >= kScreenColumns) {
     visibility = kCursorInvisible;

@@ -24,9 +24,10 @@
 //     locales get plain ASCII stand-ins). Only the cells that changed since the last
 //     present() are handed to curses. A terminal smaller than 80x25 shows the upper-left
 //     part that fits; nothing fails.
-//  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the first
-//     cell of the item under the bar of the menu being read, or on the current window's
-//     cursor (the next cell of an entry), so that screen readers follow the bar.
+//  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the place
+//     the kit recorded in pc.cursor_target when it is on the active page (the first cell of
+//     the item under the bar of the menu being read, or the current window's cursor: the
+//     next cell of an entry), so that screen readers follow the bar.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 
