@@ -99,6 +99,13 @@ class TerminalBackend : public Backend {
   // Hands curses the cells that differ from what it was last handed (every cell after a
   // start or a clear) and places the cursor.
   void draw(const PcMachine& pc);
+  // Row `row` of draw: the cells of `cells` (the first `columns` of them) not handed yet.
+  void draw_row(int row, const Cell* cells, int columns, int depth);
+  // Hands curses, in one call, the run of cells from `start` that share its attribute and
+  // were not handed yet; returns the column after the run.
+  int draw_run(int row, int start, const Cell* cells, int columns, int depth);
+  // Curses was handed `cell` at (row, column) and still holds it.
+  bool handed_already(int row, int column, const Cell& cell) const;
   void place_cursor(const PcMachine& pc);
   // Draws every cell anew on a cleared terminal and shows it.
   void redraw_all();
