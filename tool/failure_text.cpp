@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "table/file_format.h"
 #include "table/table.h"
 
 namespace {
@@ -53,18 +54,39 @@ std::string system_text(int16_t error, int system_error) {
   return numbered(engine_text(error) + ": " + std::strerror(system_error), error);
 }
 
+// ": " and the file a failure concerns, when that is not the table's own file.
+std::string other_file(const TableLocation& location, const std::string& file) {
+  if (file.empty() || file == location.file || file == location.engine_name + kTableFileSuffix) {
+    return "";
+  }
+  return ": " + file;
+}
+
 }  // namespace
 
 std::string engine_error_text(int16_t error) { return numbered(engine_text(error), error); }
 
-std::string open_failure_text(const TableLocation& location, int16_t error, int system_error) {
-  if (error == kErrFileOpen && (system_error == ENOENT || system_error == ENOTDIR)) {
-    return "no table " + location.table + ": the file " + location.file + " does not exist";
-  }
-  if (error == kErrFileOpen) {
-    return "cannot open the table file " + location.file +
-           " for reading and writing: " + std::strerror(system_error) + " (error " +
-           std::to_string(error) + ")";
+std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              const std::string& file) {
+  return "cannot write " + location.file + other_file(location, file) + ": " +
+         system_text(error, system_error);
+}
+
+std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              Access access, const std::string& file) {
+  const std::string elsewhere = other_file(location, file);
+  if (error == kErrFileOpen && elsewhere.empty()) {
+    if (system_error == ENOENT || system_error == ENOTDIR) {
+      return "no table " + location.table + ": the file " + location.file + " does not exist";
+    }
+    // Without a failed system call, the engine found the file marked read-only (a file
+    // that is not a regular file is named before the engine is asked).
+    const std::string why = system_error != 0 ? std::strerror(system_error)
+                                              : "it is marked read-only (no write permission bit)";
+    return numbered(
+        "cannot open the table file " + location.file +
+            (access == Access::kRead ? " for reading: " : " for reading and writing: ") + why,
+        error);
   }
   if (error == kErrTableName && location.rule != NameRule::kKept) {
     return numbered(location.table + " is not a table name: " + name_rule_text(location), error);
@@ -77,7 +99,7 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
   if (error == kErrPassword) {
     return numbered(location.file + " is password protected, or it is not a table file", error);
   }
-  return "cannot open " + location.file + ": " + system_text(error, system_error);
+  return "cannot open " + location.file + elsewhere + ": " + system_text(error, system_error);
 }
 
 std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,

@@ -9,11 +9,20 @@
 #include "table/table.h"
 #include "tool/table_location.h"
 
+// How a command opens its table: read-only (tOpenRead) or to change it (tOpen).
+enum class Access { kRead, kReadWrite };
+
 // Why the table could not be opened, from the engine's error (tErrno after tOpen) and the
 // system's error number behind it (for 10, that of opening the file: ENOENT for a file
 // that is not there; else tOsErrno). A number that speaks of the file's contents (1, 11,
-// 18, 23, 24) says the file is damaged only when no system call failed.
-std::string open_failure_text(const TableLocation& location, int16_t error, int system_error);
+// 18, 23, 24) says the file is damaged only when no system call failed. `file` is the file
+// the failure concerns (tErrFile()): named when it is not the table's own (its journal).
+std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              Access access = Access::kReadWrite, const std::string& file = "");
+
+// Why a changed table could not be written back (tClose failed), as open_failure_text.
+std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              const std::string& file);
 
 // Why record `record` of an open table could not be reached, from the engine's error and
 // the system's error number behind it (tOsErrno), as open_failure_text.

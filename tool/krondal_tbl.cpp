@@ -1,27 +1,38 @@
 // krondal-tbl: looks into and changes table files from the command line.
 //
-//   krondal-tbl info TABLE                    field count, record count, block size, fields
-//   krondal-tbl dump TABLE                    every record, one line each, fields tab-separated
-//   krondal-tbl get TABLE RECORD FIELD        one field's text, as stored
-//   krondal-tbl set TABLE RECORD FIELD TEXT   stores TEXT into one field and closes the table
+//   krondal-tbl [--raw] info TABLE                      field count, record count, block
+//                                                       size, fields
+//   krondal-tbl [--raw] [--csv|--json] dump TABLE       a line of field names, then every
+//                                                       record
+//   krondal-tbl [--raw] get TABLE RECORD FIELD          one field's text
+//   krondal-tbl [--raw] set TABLE RECORD FIELD TEXT     stores TEXT into one field and
+//                                                       closes the table
 //
 // TABLE is a table name or its file's name. RECORD counts from 1. FIELD is a field number,
-// or else a field name exactly as stored. A refusal or an engine error prints one line on
-// standard error and gives exit status 1 (2 for a wrong command line); nothing is written
-// then.
-#include <fcntl.h>
-#include <unistd.h>
-
+// or else a field name exactly as stored. info, dump and get open the table read-only and
+// write nothing; only set writes. Texts are converted between the table's code page 437
+// and the locale's character set, unless --raw. Options stand before TABLE (before or
+// after the command word); "--" ends them. A refusal or an engine error prints one line
+// on standard error and gives exit status 1 (2 for a wrong command line, with a second
+// line pointing to --help); nothing is written then, to the table or to standard output.
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "table/file_format.h"
 #include "table/table.h"
+#include "tool/dump_forms.h"
 #include "tool/failure_text.h"
 #include "tool/field_escape.h"
+#include "tool/file_kind.h"
+#include "tool/locale_text.h"
 #include "tool/table_location.h"
+#include "tool/value_rules.h"
 
 namespace {
 
@@ -30,36 +41,73 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 constexpr char kProgram[] = "krondal-tbl";
-constexpr char kExtension[] = ".db";
 // tGetField needs at most 256 bytes (an A255 field), tFieldType 5, tFieldName 26.
 constexpr int kFieldTextBytes = 256;
 constexpr int kTypeBytes = 5;
 constexpr int kNameBytes = 26;
 
 constexpr char kUsage[] =
-    "Usage: krondal-tbl info TABLE\n"
-    "       krondal-tbl dump TABLE\n"
-    "       krondal-tbl get TABLE RECORD FIELD\n"
-    "       krondal-tbl set TABLE RECORD FIELD TEXT\n"
+    "Usage: krondal-tbl [--raw] info TABLE\n"
+    "       krondal-tbl [--raw] [--csv | --json] dump TABLE\n"
+    "       krondal-tbl [--raw] get TABLE RECORD FIELD\n"
+    "       krondal-tbl [--raw] set TABLE RECORD FIELD TEXT\n"
     "       krondal-tbl --help | --version\n"
     "\n"
-    "Looks into and changes KRONDAL's table files.\n"
+    "Looks into and changes KRONDAL's table files. info, dump and get only read the table\n"
+    "(a read-only file or directory will do); set writes it.\n"
     "  info  the field count, record count and block size, then each field's number,\n"
     "        name and type, tab-separated\n"
-    "  dump  every record, one line each, its fields' texts tab-separated; a tab, line\n"
-    "        feed, carriage return or backslash in a text is written \\t, \\n, \\r or \\\\,\n"
-    "        any other control byte \\xHH\n"
-    "  get   the text of one field of one record, exactly as stored\n"
-    "  set   stores TEXT into one field of one record and writes the table back\n"
+    "  dump  a line of field names, then every record, one line each, its fields' texts\n"
+    "        tab-separated; a tab, line feed, carriage return or backslash in a text is\n"
+    "        written \\t, \\n, \\r or \\\\, any other control byte \\xHH\n"
+    "  get   the text of one field of one record\n"
+    "  set   checks TEXT against the field's type, stores it and writes the table back\n"
+    "  --csv   dump as CSV: a header row of field names, fields quoted where needed\n"
+    "  --json  dump as one JSON object: the fields, then the records' texts\n"
+    "  --raw   pass the table's bytes unchanged; otherwise texts are converted between\n"
+    "          the table's code page 437 and the locale's character set\n"
     "TABLE is a table name (a base name of 1 to 8 characters, no \".\") or its file's name\n"
     "ending in \".db\", in any directory. RECORD counts from 1. FIELD is a field number\n"
-    "or, when it is not one, a field name exactly as stored.\n"
+    "or, when it is not one, a field name exactly as stored. \"--\" ends the options.\n"
     "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n";
 
 int fail(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
   return kExitFailure;
 }
+
+// A wrong command line: what is wrong, then where the usage is.
+int usage_error(const std::string& what) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, what.c_str(),
+               kProgram);
+  return kExitUsage;
+}
+
+// Writes `text` to standard output and makes sure that it got there: 0, or the system's
+// error number.
+int write_out(const std::string& text) {
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    return errno != 0 ? errno : EIO;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+int write_out_checked(const std::string& text) {
+  errno = 0;
+  if (const int error = write_out(text); error != 0) {
+    return fail(std::string("cannot write to standard output: ") + std::strerror(error));
+  }
+  return kExitOk;
+}
+
+enum class DumpForm { kLines, kCsv, kJson };
+
+struct Options {
+  bool raw = false;
+  DumpForm form = DumpForm::kLines;
+  const char* form_option = nullptr;  // "--csv" or "--json" when given
+};
 
 // A decimal number of 1 or more, digits only; 0 when the text is not one.
 int32_t positive_number(const char* text) {
@@ -73,19 +121,19 @@ int32_t positive_number(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-// The system's error number of opening `path` for reading and writing, 0 when it opens.
-int open_error(const std::string& path) {
-  const int file = ::open(path.c_str(), O_RDWR);
-  if (file < 0) return errno;
-  ::close(file);
-  return 0;
+std::string range_text(const char* what, int32_t count) {
+  if (count == 0) return std::string("(it has no ") + what + "s)";
+  return std::string("(") + what + "s 1 to " + std::to_string(count) + ")";
 }
 
 // An open table that is closed when the command ends, unless it was closed on purpose.
 class OpenTable {
  public:
-  explicit OpenTable(const TableLocation& location)
-      : location_(location), table_(tOpen(location.engine_name.c_str())) {}
+  OpenTable(const TableLocation& location, Access access)
+      : location_(location),
+        access_(access),
+        table_(access == Access::kRead ? tOpenRead(location.engine_name.c_str())
+                                       : tOpen(location.engine_name.c_str())) {}
   ~OpenTable() {
     if (table_ != nullptr) tClose(table_);
   }
@@ -94,6 +142,7 @@ class OpenTable {
 
   TableHandle* get() const { return table_; }
   const TableLocation& location() const { return location_; }
+  Access access() const { return access_; }
   // Closes the table; the engine's error number, 0 on success.
   int16_t close() {
     const int16_t result = tClose(table_);
@@ -103,16 +152,77 @@ class OpenTable {
 
  private:
   TableLocation location_;
+  Access access_;
   TableHandle* table_;
 };
+
+// The text of field `field` of the current record, as stored.
+std::string field_bytes(TableHandle* t, int16_t field) {
+  char text[kFieldTextBytes] = "";
+  tGetField(t, field, text);
+  return text;
+}
+
+std::string field_name(TableHandle* t, int16_t field) {
+  char name[kNameBytes] = "";
+  tFieldName(t, field, name);
+  return name;
+}
+
+std::string field_type(TableHandle* t, int16_t field) {
+  char type[kTypeBytes] = "?";
+  tFieldType(t, field, type);
+  return type;
+}
+
+// A table text in the user's terms, for a form that can escape: the table's bytes with
+// --raw, else the locale's characters, "\xHH" for a byte whose character the locale lacks.
+std::string shown(const std::string& bytes, const Options& options) {
+  if (options.raw) return bytes;
+  std::string out;
+  LackingCharacter lacking;
+  table_to_locale(bytes, Lacking::kByteEscape, &out, &lacking);
+  return out;
+}
+
+// A table text in the user's terms, for a form without escapes: false (after the error
+// line) when the locale lacks one of its characters.
+bool shown_exactly(const std::string& bytes, const Options& options, const std::string& what,
+                   std::string* out, int* status) {
+  if (options.raw) {
+    *out = bytes;
+    return true;
+  }
+  LackingCharacter lacking;
+  if (table_to_locale(bytes, Lacking::kRefuse, out, &lacking)) return true;
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(lacking.byte));
+  *status = fail(what + " holds " + code_point_text(lacking.character) + " (the table's byte " +
+                 byte + "), which the locale's character set " + locale_charset() +
+                 " lacks; a UTF-8 locale shows it, --raw gives the bytes");
+  return false;
+}
+
+// A text of the user's as table bytes: false (after the error line) when it cannot be one.
+bool stored_form(const char* text, const Options& options, const std::string& what,
+                 std::string* bytes, int* status) {
+  if (options.raw) {
+    *bytes = text;
+    return true;
+  }
+  std::string why;
+  if (locale_to_table(text, bytes, &why)) return true;
+  *status = fail(what + " \"" + text + "\" cannot be stored: " + why);
+  return false;
+}
 
 // Makes `record` current; false (after the error line) when there is no such record.
 bool seek_record(OpenTable& table, const char* record_text, int* status) {
   const int32_t record = positive_number(record_text);
   const int32_t count = tRecCount(table.get());
   if (record < 1 || record > count) {
-    *status = fail("no record " + std::string(record_text) + " in " + table.location().table +
-                   " (" + std::to_string(count) + " records)");
+    *status = fail("no record " + std::string(record_text) + " in " + table.location().table + " " +
+                   range_text("record", count));
     return false;
   }
   if (tSeek(table.get(), record - 1, 0) != record) {
@@ -123,131 +233,270 @@ bool seek_record(OpenTable& table, const char* record_text, int* status) {
 }
 
 // The field named by `field_text`; 0 (after the error line) when there is none.
-int16_t find_field(OpenTable& table, const char* field_text, int* status) {
+int16_t find_field(OpenTable& table, const char* field_text, const Options& options, int* status) {
+  const int16_t fields = tFieldCount(table.get());
   const int32_t number = positive_number(field_text);
-  if (number >= 1 && number <= tFieldCount(table.get())) return static_cast<int16_t>(number);
-  const int16_t named = tFieldNumber(table.get(), field_text);
+  if (number >= 1 && number <= fields) return static_cast<int16_t>(number);
+  std::string name;
+  std::string ignored;
+  if (options.raw) {
+    name = field_text;
+  } else if (!locale_to_table(field_text, &name, &ignored)) {
+    name.clear();  // no stored name holds a character that code page 437 lacks
+  }
+  const int16_t named = name.empty() ? -1 : tFieldNumber(table.get(), name.c_str());
   if (named >= 1) return named;
-  *status = fail("no field " + std::string(field_text) + " in " + table.location().table);
+  *status = fail("no field " + std::string(field_text) + " in " + table.location().table + " " +
+                 range_text("field", fields));
   return 0;
 }
 
-int command_info(OpenTable& table, char** /*arguments*/) {
+int command_info(OpenTable& table, const Options& options, char** /*arguments*/, std::string* out) {
   TableHandle* t = table.get();
   const int16_t fields = tFieldCount(t);
-  std::printf("fields\t%d\n", static_cast<int>(fields));
-  std::printf("records\t%ld\n", static_cast<long>(tRecCount(t)));
-  std::printf("block size\t%d\n", static_cast<int>(tBlockSize(t)));
+  *out += "fields\t" + std::to_string(fields) + "\n";
+  *out += "records\t" + std::to_string(tRecCount(t)) + "\n";
+  *out += "block size\t" + std::to_string(tBlockSize(t)) + "\n";
   for (int16_t f = 1; f <= fields; ++f) {
-    char name[kNameBytes] = "";
-    char type[kTypeBytes] = "?";
-    tFieldName(t, f, name);
-    tFieldType(t, f, type);
-    std::printf("%d\t%s\t%s\n", static_cast<int>(f), escape_field(name).c_str(), type);
+    *out += std::to_string(f) + "\t" + shown(escape_field(field_name(t, f)), options) + "\t" +
+            field_type(t, f) + "\n";
   }
   return kExitOk;
 }
 
-int command_dump(OpenTable& table, char** /*arguments*/) {
+// One line of dump's tab-separated form or of its CSV form; false (after the error line)
+// when a CSV text cannot be shown.
+bool dump_line(const std::vector<std::string>& texts, const Options& options,
+               const std::string& what, std::string* out, int* status) {
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) *out += options.form == DumpForm::kCsv ? ',' : '\t';
+    if (options.form == DumpForm::kLines) {
+      *out += shown(escape_field(texts[i]), options);
+      continue;
+    }
+    std::string text;
+    if (!shown_exactly(texts[i], options, what + ", field " + std::to_string(i + 1), &text,
+                       status)) {
+      return false;
+    }
+    *out += csv_field(text);
+  }
+  *out += '\n';
+  return true;
+}
+
+std::string json_fields(TableHandle* t) {
+  std::string out = "{\"fields\": [";
+  const int16_t fields = tFieldCount(t);
+  for (int16_t f = 1; f <= fields; ++f) {
+    if (f > 1) out += ",";
+    out += "\n  {\"number\": " + std::to_string(f) +
+           ", \"name\": " + json_string(table_characters(field_name(t, f))) +
+           ", \"type\": " + json_string(table_characters(field_type(t, f))) + "}";
+  }
+  return out + "],\n \"records\": [";
+}
+
+std::string json_record(const std::vector<std::string>& texts) {
+  std::string out = "\n  [";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += json_string(table_characters(texts[i]));
+  }
+  return out + "]";
+}
+
+int command_dump(OpenTable& table, const Options& options, char** /*arguments*/, std::string* out) {
   TableHandle* t = table.get();
   const int32_t records = tRecCount(t);
   const int16_t fields = tFieldCount(t);
+  std::vector<std::string> texts(static_cast<size_t>(fields));
+  int status = kExitOk;
+  if (options.form == DumpForm::kJson) {
+    *out += json_fields(t);
+  } else {
+    for (int16_t f = 1; f <= fields; ++f) texts[f - 1] = field_name(t, f);
+    if (!dump_line(texts, options, "the field names", out, &status)) return status;
+  }
   for (int32_t r = 1; r <= records; ++r) {
     if (r > 1 && tNext(t) != r)
       return fail(record_failure_text(table.location(), r, tErrno, tOsErrno));
-    std::string line;
-    for (int16_t f = 1; f <= fields; ++f) {
-      char text[kFieldTextBytes] = "";
-      tGetField(t, f, text);
-      if (f > 1) line += '\t';
-      line += escape_field(text);
+    for (int16_t f = 1; f <= fields; ++f) texts[f - 1] = field_bytes(t, f);
+    if (options.form == DumpForm::kJson) {
+      if (r > 1) *out += ',';
+      *out += json_record(texts);
+    } else if (!dump_line(texts, options, "record " + std::to_string(r), out, &status)) {
+      return status;
     }
-    std::printf("%s\n", line.c_str());
   }
+  if (options.form == DumpForm::kJson) *out += records > 0 ? "\n ]}\n" : "]}\n";
   return kExitOk;
 }
 
-int command_get(OpenTable& table, char** arguments) {
+int command_get(OpenTable& table, const Options& options, char** arguments, std::string* out) {
   const char* record = arguments[0];
   const char* field_text = arguments[1];
   int status = kExitOk;
   if (!seek_record(table, record, &status)) return status;
-  const int16_t field = find_field(table, field_text, &status);
+  const int16_t field = find_field(table, field_text, options, &status);
   if (field == 0) return status;
-  char text[kFieldTextBytes] = "";
-  tGetField(table.get(), field, text);
-  std::printf("%s\n", text);
+  std::string text;
+  if (!shown_exactly(field_bytes(table.get(), field), options,
+                     "record " + std::string(record) + ", field " + std::to_string(field), &text,
+                     &status)) {
+    return status;
+  }
+  *out += text + "\n";
   return kExitOk;
 }
 
-int command_set(OpenTable& table, char** arguments) {
+int command_set(OpenTable& table, const Options& options, char** arguments, std::string* /*out*/) {
   const char* record = arguments[0];
   const char* field_text = arguments[1];
   const char* text = arguments[2];
   int status = kExitOk;
   if (!seek_record(table, record, &status)) return status;
-  const int16_t field = find_field(table, field_text, &status);
+  const int16_t field = find_field(table, field_text, options, &status);
   if (field == 0) return status;
-  if (tPutField(table.get(), field, text) != 1) {
-    char type[kTypeBytes] = "?";
-    tFieldType(table.get(), field, type);
-    return fail("field " + std::to_string(field) + " (type " + type + ") refuses the text \"" +
-                text + "\"");
+  const std::string type = field_type(table.get(), field);
+  const std::string what = "field " + std::to_string(field) + " (type " + type + ")";
+  std::string bytes;
+  if (!stored_form(text, options, "the text", &bytes, &status)) return status;
+  if (!field_takes(type.c_str(), bytes.c_str()) ||
+      tPutField(table.get(), field, bytes.c_str()) != 1) {
+    return fail(what + " refuses the text \"" + text + "\": " + texts_taken(type.c_str()));
   }
-  const int16_t error = table.close();
-  if (error != 0) {
-    return fail("cannot write " + table.location().file + ": " + engine_error_text(error));
+  if (table.close() != 0) {
+    return fail(save_failure_text(table.location(), tErrno, tOsErrno, tErrFile()));
   }
   return kExitOk;
 }
 
 struct Command {
   const char* name;
-  int arguments;  // after TABLE
-  int (*run)(OpenTable& table, char** arguments);
+  const char* operands;  // after the command word, as the usage names them
+  int operand_count;     // TABLE included
+  Access access;
+  int (*run)(OpenTable& table, const Options& options, char** arguments, std::string* out);
 };
 
 constexpr Command kCommands[] = {
-    {"info", 0, command_info},
-    {"dump", 0, command_dump},
-    {"get", 2, command_get},
-    {"set", 3, command_set},
+    {"info", "TABLE", 1, Access::kRead, command_info},
+    {"dump", "TABLE", 1, Access::kRead, command_dump},
+    {"get", "TABLE RECORD FIELD", 3, Access::kRead, command_get},
+    {"set", "TABLE RECORD FIELD TEXT", 4, Access::kReadWrite, command_set},
 };
 
-bool is_option(int argc, char** argv, const char* long_name, const char* short_name) {
-  return argc == 2 && (std::strcmp(argv[1], long_name) == 0 ||
-                       (short_name != nullptr && std::strcmp(argv[1], short_name) == 0));
+const Command* find_command(std::string_view name) {
+  for (const Command& c : kCommands) {
+    if (name == c.name) return &c;
+  }
+  return nullptr;
+}
+
+// What the command line asks for.
+struct Request {
+  enum Kind { kHelp, kVersion, kRun } kind = kRun;
+  const char* help_option = nullptr;  // the --help or --version given
+  const Command* command = nullptr;
+  Options options;
+  std::vector<char*> operands;  // TABLE and what follows it
+};
+
+// Reads the options and the command; "" when the command line is sound, else what is
+// wrong with it, in one line.
+std::string read_request(int argc, char** argv, Request* request) {
+  // After --help or --version, whatever else is wrong is that there is something else.
+  const auto wrong = [request](const std::string& what) {
+    if (request->help_option == nullptr) return what;
+    return std::string(request->help_option) + " takes no other arguments";
+  };
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    const bool option =
+        !options_ended && request->operands.empty() && word.size() > 1 && word[0] == '-';
+    if (option && word == "--") {
+      options_ended = true;
+    } else if (option &&
+               (word == "--help" || word == "-h" || word == "--version" || word == "-V")) {
+      const bool alone_so_far = request->help_option == nullptr && i == 1;
+      if (request->help_option == nullptr) request->help_option = argv[i];
+      if (!alone_so_far) return wrong("");
+      request->kind = word == "--help" || word == "-h" ? Request::kHelp : Request::kVersion;
+    } else if (option && word == "--raw") {
+      request->options.raw = true;
+    } else if (option && (word == "--csv" || word == "--json")) {
+      if (request->options.form_option != nullptr && word != request->options.form_option) {
+        return wrong("--csv and --json do not go together: give one of them");
+      }
+      request->options.form = word == "--csv" ? DumpForm::kCsv : DumpForm::kJson;
+      request->options.form_option = argv[i];
+    } else if (option) {
+      return wrong("unknown option \"" + std::string(word) + "\"");
+    } else if (request->command == nullptr) {
+      request->command = find_command(word);
+      if (request->command == nullptr)
+        return wrong("unknown command \"" + std::string(word) + "\"");
+    } else {
+      request->operands.push_back(argv[i]);
+    }
+  }
+  if (request->kind != Request::kRun) return argc == 2 ? "" : wrong("");
+  if (request->command == nullptr) return "no command given (info, dump, get or set)";
+  const Command& c = *request->command;
+  const int given = static_cast<int>(request->operands.size());
+  if (given != c.operand_count) {
+    return std::string(c.name) + " takes " + c.operands + " (" + std::to_string(c.operand_count) +
+           (c.operand_count == 1 ? " argument), " : " arguments), ") + std::to_string(given) +
+           " given";
+  }
+  if (request->options.form_option != nullptr && std::strcmp(c.name, "dump") != 0) {
+    return std::string(request->options.form_option) + " is an option of dump only";
+  }
+  if (request->options.raw && request->options.form == DumpForm::kJson) {
+    return "--json writes characters, not bytes: it does not go with --raw";
+  }
+  return "";
+}
+
+int run(const Request& request) {
+  const Command& command = *request.command;
+  const TableLocation location = locate_table(request.operands[0]);
+  if (const int error = enter_table_directory(location); error != 0) {
+    return fail(open_failure_text(location, kErrFileOpen, error, command.access));
+  }
+  // The engine refuses such a file too; saying what it is tells the user more, and a
+  // FIFO is never opened (that could wait for a writer).
+  if (const char* kind = irregular_file_kind(location.engine_name + kTableFileSuffix)) {
+    return fail(location.file + " is " + kind + ", not a table file");
+  }
+  OpenTable table(location, command.access);
+  if (table.get() == nullptr) {
+    return fail(open_failure_text(location, tErrno, tOsErrno, command.access, tErrFile()));
+  }
+  std::string out;
+  const int status =
+      command.run(table, request.options, const_cast<char**>(request.operands.data()) + 1, &out);
+  if (status != kExitOk) return status;
+  return write_out_checked(out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (is_option(argc, argv, "--help", "-h")) {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
+  std::setlocale(LC_CTYPE, "");
+  Request request;
+  if (const std::string wrong = read_request(argc, argv, &request); !wrong.empty()) {
+    return usage_error(wrong);
   }
-  if (is_option(argc, argv, "--version", nullptr)) {
-    std::printf("%s %s\n", kProgram, KRONDAL_VERSION);
-    return kExitOk;
+  switch (request.kind) {
+    case Request::kHelp:
+      return write_out_checked(kUsage);
+    case Request::kVersion:
+      return write_out_checked(std::string(kProgram) + " " + KRONDAL_VERSION + "\n");
+    case Request::kRun:
+      break;
   }
-  const Command* command = nullptr;
-  for (const Command& c : kCommands) {
-    if (argc >= 2 && std::strcmp(argv[1], c.name) == 0) command = &c;
-  }
-  if (command == nullptr || argc != 3 + command->arguments) {
-    std::fputs(kUsage, stderr);
-    return kExitUsage;
-  }
-  const TableLocation location = locate_table(argv[2]);
-  if (const int error = enter_table_directory(location); error != 0) {
-    return fail(open_failure_text(location, kErrFileOpen, error));
-  }
-  OpenTable table(location);
-  if (table.get() == nullptr) {
-    const int16_t error = tErrno;
-    const int system_error =
-        error == kErrFileOpen ? open_error(location.engine_name + kExtension) : tOsErrno;
-    return fail(open_failure_text(location, error, system_error));
-  }
-  return command->run(table, argv + 3);
+  return run(request);
 }
