@@ -692,6 +692,58 @@ TEST_F(KrondalTblTest, NamesWhatAFileIsWhenItIsNoTableFile) {
   EXPECT_EQ("Ann Example\n", Tbl({"get", "link", "1", "2"}).out);  // a link to a table file
 }
 
+// The texts the manual lists for each type: taken (and shown back as given) or refused.
+TEST_F(KrondalTblTest, ValuesTheManualLists) {
+  const char* const kNames[] = {"Day", "Count", "Price", "Ratio"};
+  const char* const kTypes[] = {"D", "S", "$", "N"};
+  TableHandle* t = tCreate(Path("values").c_str(), 4, kNames, kTypes, 0);
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(1, tAppend(t));
+  ASSERT_EQ(0, tClose(t));
+  struct Case {
+    const char* field;
+    const char* text;
+    const char* shown;  // nullptr: refused
+  };
+  const Case kCases[] = {
+      {"Day", "12/25/1989", "12/25/89\n"},
+      {"Day", "12/25/89", "12/25/89\n"},
+      {"Day", "1989-12-25", nullptr},
+      {"Day", "12/25/2101", nullptr},
+      {"Count", "5", "5\n"},
+      {"Count", "-5", "-5\n"},
+      {"Count", "+5", "5\n"},
+      {"Count", "5.0", nullptr},
+      {"Count", "1e5", nullptr},
+      {"Count", "32768", nullptr},
+      {"Count", "-32768", nullptr},
+      {"Count", "-32767", "-32767\n"},
+      {"Price", "12.50", "12.50\n"},
+      {"Price", "-12.5", "-12.50\n"},
+      {"Price", "$-12.5", "-12.50\n"},
+      {"Price", "1e5", nullptr},
+      {"Price", "1,000", nullptr},
+      {"Ratio", "12.5", "12.5\n"},
+      {"Ratio", "-.25", "-.25\n"},
+      {"Ratio", "100000", "100000\n"},
+      {"Ratio", "1e5", nullptr},
+      {"Ratio", "", "\n"},
+  };
+  for (const Case& c : kCases) {
+    const std::string before = read_file(Path("values.db"));
+    const Outcome set = Tbl({"set", "values", "1", c.field, c.text});
+    if (c.shown == nullptr) {
+      EXPECT_EQ(1, set.status) << c.field << " " << c.text;
+      EXPECT_NE(std::string::npos, set.err.find(std::string("refuses the text \"") + c.text))
+          << set.err;
+      EXPECT_EQ(before, read_file(Path("values.db"))) << c.text;
+    } else {
+      EXPECT_EQ(0, set.status) << c.field << " " << c.text << ": " << set.err;
+      EXPECT_EQ(c.shown, Tbl({"get", "values", "1", c.field}).out) << c.text;
+    }
+  }
+}
+
 // A failed write to standard output is a failure: a line on standard error, status 1.
 TEST_F(KrondalTblTest, AFullStandardOutputFails) {
   RunWith full;
