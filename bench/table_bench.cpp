@@ -1,10 +1,16 @@
 // The engine beside SQLite and beside the raw file limits, on the same work.
 //
 // Every row is one kind of work on one table shape, done by each side in turn; all rows
-// run once per repetition, interleaved, so that a shared machine's load falls on every
-// side alike. Each ratio is the median over the repetitions of (the other side's time /
-// the engine's time): above 1 the engine is faster. Then one counted run of each work
-// gives the engine's system calls and heap.
+// run once per repetition (round), interleaved, so that a shared machine's load falls on
+// every side alike. Each ratio is the median over the rounds of (the other side's time /
+// the engine's time): above 1 the engine is faster. A figure with a target meets it or
+// misses it when the middle half of its rounds (from the lower to the upper quartile)
+// lies on one side of the target; when the target lies inside that spread, the figure is
+// reported as within its run-to-run spread, neither met nor missed. SQLite runs with its
+// connection kept open and, beside it, reopened for each round, as a program that runs
+// once per change always meets it. Then one counted run of each work gives the engine's
+// system calls and heap, and the durable save (open, one field changed, close) is set
+// beside SQLite's with its rollback journal and full syncs, on the directory given.
 //
 //   table_bench [--reps N] [--dir DIR]
 //
@@ -34,6 +40,7 @@
 #include "bench/engine_work.h"
 #include "bench/limit_work.h"
 #include "bench/shapes.h"
+#include "bench/sqlite_counting_vfs.h"
 #include "bench/sqlite_work.h"
 #include "table/file_format.h"
 #include "table/handle.h"
@@ -54,6 +61,9 @@ constexpr double kSeekBeforeMicros[] = {124, 1461, 12863};
 constexpr int kNearBlock = 3, kFarBlock = 1003, kWalkPairs = 20;
 constexpr uint32_t kLookupSeed = 20261221;
 constexpr double kMaxStepCostOverRead = 1.5;
+// Saves per round of the durable save, and the two names it writes in turn.
+constexpr int kSaves = 20;
+constexpr const char* kSaveTexts[] = {"Another Name", "Ann Example"};
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,6 +87,59 @@ double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of a figure's rounds and the quartiles that hold its middle half.
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
+
+double quantile(const std::vector<double>& sorted, double q) {
+  const double at = q * static_cast<double>(sorted.size() - 1);
+  const size_t below = static_cast<size_t>(at);
+  if (below + 1 >= sorted.size()) return sorted.back();
+  return sorted[below] + (at - static_cast<double>(below)) * (sorted[below + 1] - sorted[below]);
+}
+
+Spread spread_of(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return {quantile(values, 0.5), quantile(values, 0.25), quantile(values, 0.75)};
+}
+
+enum class Verdict { kMeets, kWithinSpread, kMisses };
+
+// A figure against its target, `at_least` (higher is better) or at most.
+Verdict judge(const Spread& s, double target, bool at_least) {
+  const double worse = at_least ? s.low : s.high, better = at_least ? s.high : s.low;
+  const bool worse_ok = at_least ? worse >= target : worse <= target;
+  const bool better_ok = at_least ? better >= target : better <= target;
+  if (worse_ok) return Verdict::kMeets;
+  if (!better_ok) return Verdict::kMisses;
+  return Verdict::kWithinSpread;
+}
+
+// The verdicts of a run.
+struct Tally {
+  int meets = 0, within = 0, misses = 0;
+  void add(Verdict v) {
+    ++(v == Verdict::kMeets ? meets : v == Verdict::kMisses ? misses : within);
+  }
+  void add(bool ok) { add(ok ? Verdict::kMeets : Verdict::kMisses); }
+};
+
+std::string number_text(double value);
+
+// "ok", "below", or the spread that holds the target.
+std::string verdict_text(Verdict v, const Spread& s, const char* missed) {
+  switch (v) {
+    case Verdict::kMeets:
+      return "ok";
+    case Verdict::kMisses:
+      return missed;
+    case Verdict::kWithinSpread:
+      break;
+  }
+  return "within its run-to-run spread (" + number_text(s.low) + " to " + number_text(s.high) + ")";
 }
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
@@ -126,9 +189,8 @@ std::string number_text(double value) {
   return text;
 }
 
-// Prints the row's times and ratios; false when a ratio misses its target.
-bool print_row(const Row& row) {
-  bool all_ok = true;
+// Prints the row's times and ratios, and judges the ratios that have a target.
+void print_row(const Row& row, Tally* tally) {
   std::printf("%s %s %s (%s, median of %zu):", row.work.c_str(), row.shape.c_str(),
               row.what.c_str(), row.unit.c_str(), row.sides[0].times.size());
   for (const Side& side : row.sides) {
@@ -138,17 +200,17 @@ bool print_row(const Row& row) {
   std::printf("\n");
   for (size_t s = 1; s < row.sides.size(); ++s) {
     const Side& side = row.sides[s];
-    const double ratio = median(side.ratios);
+    const Spread ratio = spread_of(side.ratios);
     std::printf("ratio %s %s vs %s = %s", row.work.c_str(), row.shape.c_str(), side.name.c_str(),
-                number_text(ratio).c_str());
+                number_text(ratio.median).c_str());
     if (side.target.set()) {
-      const bool ok = ratio >= side.target.at_least;
-      all_ok = all_ok && ok;
-      std::printf("  target >= %.2f  %s", side.target.at_least, ok ? "ok" : "below");
+      const Verdict v = judge(ratio, side.target.at_least, true);
+      tally->add(v);
+      std::printf("  target >= %.2f  %s", side.target.at_least,
+                  verdict_text(v, ratio, "below").c_str());
     }
     std::printf("\n");
   }
-  return all_ok;
 }
 
 // ---- The files ----
@@ -172,7 +234,7 @@ const char* file_system_kind(const std::string& dir) {
 // ---- Rows ----
 
 struct Sums {
-  double engine = 0, sqlite = 0, limit = 0;
+  double engine = 0, sqlite = 0, sqlite_reopened = 0, limit = 0;
 };
 
 Row append_row(const Files& files, const Shape& shape, const std::string& base, int32_t records,
@@ -259,6 +321,22 @@ bool report_counts(const std::string& what, const IoCounts& counts, const char* 
       static_cast<long long>(counts.allocations), static_cast<long long>(allowed),
       ok ? "ok" : "above");
   return ok;
+}
+
+// The run's verdict in one line.
+std::string summary_text(const Tally& t) {
+  const std::string within =
+      t.within == 0 ? ""
+                    : std::to_string(t.within) +
+                          (t.within == 1 ? " figure is within its" : " figures are within their") +
+                          " run-to-run spread of the target (more --reps may tell)";
+  if (t.misses > 0) {
+    return std::to_string(t.misses) +
+           (t.misses == 1 ? " figure misses its" : " figures miss their") + " target" +
+           (within.empty() ? "" : "; " + within);
+  }
+  if (t.within > 0) return "no figure misses its target; " + within;
+  return "every figure meets its target";
 }
 
 }  // namespace
@@ -368,6 +446,19 @@ int main(int argc, char** argv) {
          s->vs_sqlite,
          {},
          {}});
+    row.sides.push_back({"sqlite-reopened",
+                         [s, &files, units] {
+                           return timed(
+                               [s, &files] {
+                                 SqliteTable fresh;
+                                 return fresh.open(*s->shape, files.sqlite(s->base)) &&
+                                        fresh.scan(&s->sums.sqlite_reopened);
+                               },
+                               units);
+                         },
+                         {},
+                         {},
+                         {}});
     row.sides.push_back(
         {"limit",
          [s, units] { return timed([s] { return s->limit.scan(&s->sums.limit); }, units); },
@@ -423,6 +514,20 @@ int main(int argc, char** argv) {
          {},
          {},
          {}});
+    const std::string path = files.sqlite(seek_bases[i]);
+    row.sides.push_back({"sqlite-reopened",
+                         [s, path, units] {
+                           return timed(
+                               [s, &path] {
+                                 SqliteTable fresh;
+                                 return fresh.open(narrow_shape(), path) &&
+                                        fresh.lookups(s->numbers, &s->sums.sqlite_reopened);
+                               },
+                               units);
+                         },
+                         {},
+                         {},
+                         {}});
     row.sides.push_back({"limit",
                          [s, units] {
                            return timed(
@@ -479,14 +584,56 @@ int main(int argc, char** argv) {
     rows.push_back(std::move(row));
   }
 
+  // The durable save of the settings table's one record: open, one field changed, close;
+  // the engine with its journal, SQLite with its rollback journal and full syncs.
+  const std::string save_table = files.table("tirsave"), save_db = files.sqlite("tirsave");
+  if (!engine_append(settings, save_table, 1) ||
+      !sqlite_append(settings, save_db, 1, Durability::kDefault)) {
+    die("cannot make the tables of the save");
+  }
+  {
+    Row row{"save", "settings", "(open, one field changed, close)", "us/save", 1000, {}};
+    row.sides.push_back({"engine",
+                         [save_table] {
+                           return timed(
+                               [&save_table] {
+                                 for (int n = 0; n < kSaves; ++n) {
+                                   if (!engine_save(save_table, 2, kSaveTexts[n % 2])) return false;
+                                 }
+                                 return true;
+                               },
+                               kSaves);
+                         },
+                         {},
+                         {},
+                         {}});
+    row.sides.push_back({"sqlite-durable",
+                         [save_db] {
+                           return timed(
+                               [&save_db] {
+                                 for (int n = 0; n < kSaves; ++n) {
+                                   if (!sqlite_save(save_db, 2, kSaveTexts[n % 2], nullptr)) {
+                                     return false;
+                                   }
+                                 }
+                                 return true;
+                               },
+                               kSaves);
+                         },
+                         {},
+                         {},
+                         {}});
+    rows.push_back(std::move(row));
+  }
+
   for (int rep = 0; rep < repetitions; ++rep) {
     std::fprintf(stderr, "repetition %d of %d\n", rep + 1, repetitions);
     for (Row& row : rows) run_row(row, rep);
   }
 
   std::printf("\n");
-  bool all_ok = true;
-  for (const Row& row : rows) all_ok = print_row(row) && all_ok;
+  Tally tally;
+  for (const Row& row : rows) print_row(row, &tally);
   // The settings layout's A200 fields make its file many times SQLite's: even the limits
   // are slower there.
   for (const auto& [index, work, what] : {std::tuple{settings_append_row, "append", "write"},
@@ -496,23 +643,27 @@ int main(int argc, char** argv) {
                 median(row.sides[1].times) / median(row.sides.back().times), what);
   }
   for (size_t i = 0; i < seeks.size(); ++i) {
-    const double micros = median(rows[first_seek_row + i].sides[0].times) / 1000;
+    std::vector<double> micros = rows[first_seek_row + i].sides[0].times;
+    for (double& m : micros) m /= 1000;
+    const Spread spread = spread_of(micros);
     const double target = seeks[i]->before_micros / 2;
-    const bool ok = micros <= target;
-    all_ok = all_ok && ok;
+    const Verdict v = judge(spread, target, false);
+    tally.add(v);
     std::printf("seek %s: engine %.1f us, before %.0f us  target <= %.0f us  %s\n",
-                rows[first_seek_row + i].shape.c_str(), micros, seeks[i]->before_micros, target,
-                ok ? "ok" : "below");
+                rows[first_seek_row + i].shape.c_str(), spread.median, seeks[i]->before_micros,
+                target, verdict_text(v, spread, "above").c_str());
   }
 
   // Every side must have read the same values.
   for (const auto& scan : scans) {
-    if (scan->sums.engine != scan->sums.sqlite || scan->sums.engine != scan->sums.limit) {
+    if (scan->sums.engine != scan->sums.sqlite || scan->sums.engine != scan->sums.limit ||
+        scan->sums.engine != scan->sums.sqlite_reopened) {
       die("the scans read different values");
     }
   }
   for (const auto& seek : seeks) {
-    if (seek->sums.engine != seek->sums.sqlite || seek->sums.engine != seek->sums.limit) {
+    if (seek->sums.engine != seek->sums.sqlite || seek->sums.engine != seek->sums.limit ||
+        seek->sums.engine != seek->sums.sqlite_reopened) {
       die("the lookups read different values");
     }
   }
@@ -525,9 +676,8 @@ int main(int argc, char** argv) {
         std::tuple{&settings, "cnts", kSettingsRecords}}) {
     CountingIo io;
     if (!engine_append(*shape, files.table(base), records)) die("the counted append failed");
-    all_ok =
-        report_counts("append " + shape->name, io.counts(), "record", records, files.db(base)) &&
-        all_ok;
+    tally.add(
+        report_counts("append " + shape->name, io.counts(), "record", records, files.db(base)));
   }
   for (const auto& scan : scans) {
     CountingIo io;
@@ -536,9 +686,8 @@ int main(int argc, char** argv) {
     if (t == nullptr || !engine_scan(t, *scan->shape, &sum) || tClose(t) != 0) {
       die("the counted scan failed");
     }
-    all_ok = report_counts("scan " + scan->shape->name, io.counts(), "record", scan->records,
-                           files.db(scan->base)) &&
-             all_ok;
+    tally.add(report_counts("scan " + scan->shape->name, io.counts(), "record", scan->records,
+                            files.db(scan->base)));
   }
   for (size_t i = 0; i < seeks.size(); ++i) {
     CountingIo io;
@@ -547,10 +696,9 @@ int main(int argc, char** argv) {
     if (t == nullptr || !engine_lookups(t, seeks[i]->numbers, 1, &sum) || tClose(t) != 0) {
       die("the counted lookups failed");
     }
-    all_ok =
-        report_counts("seek " + rows[first_seek_row + i].shape, io.counts(), "lookup",
-                      static_cast<int64_t>(seeks[i]->numbers.size()), files.db(seek_bases[i])) &&
-        all_ok;
+    tally.add(report_counts("seek " + rows[first_seek_row + i].shape, io.counts(), "lookup",
+                            static_cast<int64_t>(seeks[i]->numbers.size()),
+                            files.db(seek_bases[i])));
   }
   {
     CountingIo io;
@@ -564,23 +712,31 @@ int main(int argc, char** argv) {
                 static_cast<double>(far_calls - near_calls) / stepped);
   }
   {
-    // One save of the settings table with its one record, as the setup program does it.
-    const std::string name = files.table("tirveksu");
-    if (!engine_append(settings, name, 1)) die("cannot make the settings table");
+    // One durable save of the settings table's one record on each side, counted.
     CountingIo io;
-    if (!engine_save(name, 2, "Another Name")) die("the counted save failed");
-    const IoCounts& n = io.counts();
+    if (!engine_save(save_table, 2, kSaveTexts[0])) die("the counted save failed");
+    const IoCounts n = io.counts();
+    reset_sqlite_counts();
+    if (!sqlite_save(save_db, 2, kSaveTexts[0], counting_vfs_name())) {
+      die("the counted SQLite save failed");
+    }
+    const SqliteCounts& q = sqlite_counts();
     std::printf(
-        "save settings (tOpen, one field, tClose): %lld system calls (%s), %lld syncs, %lld "
-        "bytes written to the table, %lld to %lld journal(s)\n",
+        "save settings (open, one field changed, close) in %s:\n"
+        "  engine: %lld fsyncs, %lld bytes written (%lld to the table, %lld to %lld journal), "
+        "%lld system calls (%s)\n"
+        "  sqlite-durable: %lld fsyncs, %lld bytes written, %lld system calls (as its VFS "
+        "counts them, %lld files opened)\n",
+        file_system_kind(files.dir), static_cast<long long>(n.syncs()),
+        static_cast<long long>(n.table_bytes_written + n.journal_bytes_written),
+        static_cast<long long>(n.table_bytes_written),
+        static_cast<long long>(n.journal_bytes_written), static_cast<long long>(n.journal_files),
         static_cast<long long>(n.system_calls()), call_list(n).c_str(),
-        static_cast<long long>(n.syncs()), static_cast<long long>(n.table_bytes_written),
-        static_cast<long long>(n.journal_bytes_written), static_cast<long long>(n.journal_files));
+        static_cast<long long>(q.syncs), static_cast<long long>(q.bytes_written),
+        static_cast<long long>(q.calls), static_cast<long long>(q.files_opened));
   }
 
-  std::printf("\n%s, took %.0f s\n",
-              !all_ok ? "some figures miss their targets" : "every figure meets its target",
-              seconds_since(began));
+  std::printf("\n%s; took %.0f s\n", summary_text(tally).c_str(), seconds_since(began));
   std::error_code ignored;
   std::filesystem::remove_all(files.dir, ignored);
   return 0;
