@@ -13,8 +13,8 @@
 // write nothing; only set writes. Texts are converted between the table's code page 437
 // and the locale's character set, unless --raw. Options stand before TABLE (before or
 // after the command word); "--" ends them. A refusal or an engine error prints one line
-// on standard error and gives exit status 1 (2 for a wrong command line, with a second
-// line pointing to --help); nothing is written then, to the table or to standard output.
+// on standard error and gives exit status 1 (2 for a wrong command line, the line then
+// pointing to --help); nothing is written then, to the table or to standard output.
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -76,10 +76,10 @@ int fail(const std::string& what) {
   return kExitFailure;
 }
 
-// A wrong command line: what is wrong, then where the usage is.
+// A wrong command line: one line saying what is wrong and where the usage is, in the form
+// krondal's usage errors take.
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, what.c_str(),
-               kProgram);
+  std::fprintf(stderr, "%s: %s; see '%s --help'\n", kProgram, what.c_str(), kProgram);
   return kExitUsage;
 }
 
@@ -409,7 +409,7 @@ std::string read_request(int argc, char** argv, Request* request) {
   // After --help or --version, whatever else is wrong is that there is something else.
   const auto wrong = [request](const std::string& what) {
     if (request->help_option == nullptr) return what;
-    return std::string(request->help_option) + " takes no other arguments";
+    return "'" + std::string(request->help_option) + "' takes no further argument";
   };
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
@@ -428,16 +428,15 @@ std::string read_request(int argc, char** argv, Request* request) {
       request->options.raw = true;
     } else if (option && (word == "--csv" || word == "--json")) {
       if (request->options.form_option != nullptr && word != request->options.form_option) {
-        return wrong("--csv and --json do not go together: give one of them");
+        return wrong("'--csv' and '--json' cannot be combined");
       }
       request->options.form = word == "--csv" ? DumpForm::kCsv : DumpForm::kJson;
       request->options.form_option = argv[i];
     } else if (option) {
-      return wrong("unknown option \"" + std::string(word) + "\"");
+      return wrong("unknown option '" + std::string(word) + "'");
     } else if (request->command == nullptr) {
       request->command = find_command(word);
-      if (request->command == nullptr)
-        return wrong("unknown command \"" + std::string(word) + "\"");
+      if (request->command == nullptr) return wrong("unknown command '" + std::string(word) + "'");
     } else {
       request->operands.push_back(argv[i]);
     }
@@ -447,15 +446,16 @@ std::string read_request(int argc, char** argv, Request* request) {
   const Command& c = *request->command;
   const int given = static_cast<int>(request->operands.size());
   if (given != c.operand_count) {
-    return std::string(c.name) + " takes " + c.operands + " (" + std::to_string(c.operand_count) +
+    return "'" + std::string(c.name) + "' takes " + c.operands + " (" +
+           std::to_string(c.operand_count) +
            (c.operand_count == 1 ? " argument), " : " arguments), ") + std::to_string(given) +
            " given";
   }
   if (request->options.form_option != nullptr && std::strcmp(c.name, "dump") != 0) {
-    return std::string(request->options.form_option) + " is an option of dump only";
+    return "'" + std::string(request->options.form_option) + "' goes only with 'dump'";
   }
   if (request->options.raw && request->options.form == DumpForm::kJson) {
-    return "--json writes characters, not bytes: it does not go with --raw";
+    return "'--raw' and '--json' cannot be combined: JSON strings hold characters, not bytes";
   }
   return "";
 }

@@ -437,8 +437,8 @@ TEST_F(KrondalTblTest, UsageHelpAndVersion) {
   }
 }
 
-// A wrong command line: one line naming what is wrong, one pointing to --help, status 2,
-// nothing on standard output and nothing done.
+// A wrong command line: one line naming what is wrong and pointing to --help (as krondal's
+// do), status 2, nothing on standard output and nothing done.
 TEST_F(KrondalTblTest, UsageErrorsNameWhatIsWrong) {
   struct Case {
     std::vector<std::string> arguments;
@@ -446,32 +446,29 @@ TEST_F(KrondalTblTest, UsageErrorsNameWhatIsWrong) {
   };
   const Case kCases[] = {
       {{}, "no command given (info, dump, get or set)"},
-      {{"info"}, "info takes TABLE (1 argument), 0 given"},
-      {{"get", "tirveksu", "1"}, "get takes TABLE RECORD FIELD (3 arguments), 2 given"},
-      {{"set", "tirveksu", "1", "1"}, "set takes TABLE RECORD FIELD TEXT (4 arguments), 3 given"},
-      {{"dump", "tirveksu", "x"}, "dump takes TABLE (1 argument), 2 given"},
-      {{"list", "t"}, "unknown command \"list\""},
-      {{"--bogus", "info", "tirveksu"}, "unknown option \"--bogus\""},
-      {{"info", "-x", "tirveksu"}, "unknown option \"-x\""},
-      {{"--version", "tirveksu"}, "--version takes no other arguments"},
-      {{"--help", "x"}, "--help takes no other arguments"},
-      {{"-h", "--raw"}, "-h takes no other arguments"},
-      {{"dump", "--help", "tirveksu"}, "--help takes no other arguments"},
-      {{"--csv", "get", "tirveksu", "1", "1"}, "--csv is an option of dump only"},
-      {{"info", "--json", "tirveksu"}, "--json is an option of dump only"},
-      {{"dump", "--csv", "--json", "tirveksu"},
-       "--csv and --json do not go together: give one of them"},
+      {{"info"}, "'info' takes TABLE (1 argument), 0 given"},
+      {{"get", "tirveksu", "1"}, "'get' takes TABLE RECORD FIELD (3 arguments), 2 given"},
+      {{"set", "tirveksu", "1", "1"}, "'set' takes TABLE RECORD FIELD TEXT (4 arguments), 3 given"},
+      {{"dump", "tirveksu", "x"}, "'dump' takes TABLE (1 argument), 2 given"},
+      {{"list", "t"}, "unknown command 'list'"},
+      {{"--bogus", "info", "tirveksu"}, "unknown option '--bogus'"},
+      {{"info", "-x", "tirveksu"}, "unknown option '-x'"},
+      {{"--version", "tirveksu"}, "'--version' takes no further argument"},
+      {{"--help", "x"}, "'--help' takes no further argument"},
+      {{"-h", "--raw"}, "'-h' takes no further argument"},
+      {{"dump", "--help", "tirveksu"}, "'--help' takes no further argument"},
+      {{"--csv", "get", "tirveksu", "1", "1"}, "'--csv' goes only with 'dump'"},
+      {{"info", "--json", "tirveksu"}, "'--json' goes only with 'dump'"},
+      {{"dump", "--csv", "--json", "tirveksu"}, "'--csv' and '--json' cannot be combined"},
       {{"--raw", "dump", "--json", "tirveksu"},
-       "--json writes characters, not bytes: it does not go with --raw"},
+       "'--raw' and '--json' cannot be combined: JSON strings hold characters, not bytes"},
   };
   const std::string before = Listing();
   for (const Case& c : kCases) {
     const Outcome run = Tbl(c.arguments);
     EXPECT_EQ(2, run.status) << c.what;
     EXPECT_EQ("", run.out) << c.what;
-    EXPECT_EQ("krondal-tbl: " + std::string(c.what) +
-                  "\nTry 'krondal-tbl --help' for more information.\n",
-              run.err);
+    EXPECT_EQ("krondal-tbl: " + std::string(c.what) + "; see 'krondal-tbl --help'\n", run.err);
   }
   EXPECT_EQ(before, Listing());
 }
