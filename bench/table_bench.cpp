@@ -322,17 +322,29 @@ void judge_scans(Bench& b, Tally*) {
   }
 }
 
-void count_scans(Bench& b, Tally* tally) {
-  for (const auto& scan : b.scans) {
+// One counted run of the engine's side of each reader's row: `work` on its table, per
+// record of a scan and per lookup of a seek.
+void count_readers(Bench& b, const std::vector<std::unique_ptr<Reader>>& readers,
+                   bool (*work)(TableHandle* t, const Reader& r, double* sum), Tally* tally) {
+  for (const auto& reader : readers) {
     CountingIo io;
-    TableHandle* t = tOpen(b.files.table(scan->base).c_str());
+    TableHandle* t = tOpen(b.files.table(reader->base).c_str());
     double sum = 0;
-    if (t == nullptr || !engine_scan(t, *scan->shape, &sum) || tClose(t) != 0) {
-      die("the counted scan failed");
-    }
-    tally->add(report_counts("scan " + scan->shape->name, io.counts(), "record", scan->records,
-                             b.files.db(scan->base)));
+    if (t == nullptr || !work(t, *reader, &sum) || tClose(t) != 0) die("a counted run failed");
+    const bool lookups = !reader->numbers.empty();
+    const Row& row = b.rows[reader->row];
+    tally->add(
+        report_counts(row.work + " " + row.shape, io.counts(), lookups ? "lookup" : "record",
+                      lookups ? static_cast<int64_t>(reader->numbers.size()) : reader->records,
+                      b.files.db(reader->base)));
   }
+}
+
+void count_scans(Bench& b, Tally* tally) {
+  count_readers(
+      b, b.scans,
+      [](TableHandle* t, const Reader& r, double* sum) { return engine_scan(t, *r.shape, sum); },
+      tally);
 }
 
 bool sqlite_lookups(SqliteTable& t, Reader* r) {
@@ -389,16 +401,12 @@ void judge_seeks(Bench& b, Tally* tally) {
 }
 
 void count_seeks(Bench& b, Tally* tally) {
-  for (const auto& seek : b.seeks) {
-    CountingIo io;
-    TableHandle* t = tOpen(b.files.table(seek->base).c_str());
-    double sum = 0;
-    if (t == nullptr || !engine_lookups(t, seek->numbers, 1, &sum) || tClose(t) != 0) {
-      die("the counted lookups failed");
-    }
-    tally->add(report_counts("seek " + b.rows[seek->row].shape, io.counts(), "lookup",
-                             static_cast<int64_t>(seek->numbers.size()), b.files.db(seek->base)));
-  }
+  count_readers(
+      b, b.seeks,
+      [](TableHandle* t, const Reader& r, double* sum) {
+        return engine_lookups(t, r.numbers, 1, sum);
+      },
+      tally);
 }
 
 // The cost of each block a walk steps over: walks from block 1 to a far block less walks
