@@ -62,4 +62,38 @@ TEST(FailureText, AFailedCallIsNoDamage) {
   }
 }
 
+// How the command opened the table, and the file a failure concerns when it is not the
+// table's own (its journal), are said.
+TEST(FailureText, NamesTheAccessAndTheFileConcerned) {
+  const TableLocation location = locate_table("dir/t");
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  const Case kCases[] = {
+      {open_failure_text(location, kErrFileOpen, EACCES, Access::kRead),
+       "cannot open the table file dir/t.db for reading: Permission denied (error 10)"},
+      {open_failure_text(location, kErrFileOpen, EACCES, Access::kReadWrite),
+       "cannot open the table file dir/t.db for reading and writing: Permission denied (error "
+       "10)"},
+      // Without a failed call, the engine found no write permission bit.
+      {open_failure_text(location, kErrFileOpen, 0, Access::kReadWrite, "dir/t.db"),
+       "cannot open the table file dir/t.db for reading and writing: it is marked read-only (no "
+       "write permission bit) (error 10)"},
+      {open_failure_text(location, kErrFileOpen, ENOENT, Access::kRead),
+       "no table dir/t: the file dir/t.db does not exist"},
+      {open_failure_text(location, kErrFileOpen, EACCES, Access::kRead, "dir/t.db-journal"),
+       "cannot open dir/t.db: dir/t.db-journal: unable to create file: Permission denied (error "
+       "10)"},
+      {open_failure_text(location, kErrBlockRead, EIO, Access::kRead, "dir/t.db-journal"),
+       "cannot open dir/t.db: dir/t.db-journal: unable to read: Input/output error (error 18)"},
+      {save_failure_text(location, kErrFileOpen, EACCES, "dir/t.db-journal"),
+       "cannot write dir/t.db: dir/t.db-journal: unable to create file: Permission denied (error "
+       "10)"},
+      {save_failure_text(location, kErrBlockWrite, ENOSPC, "dir/t.db"),
+       "cannot write dir/t.db: unable to write: No space left on device (error 20)"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.expected, c.text);
+}
+
 }  // namespace
