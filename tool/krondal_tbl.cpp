@@ -403,14 +403,84 @@ struct Request {
   std::vector<char*> operands;  // TABLE and what follows it
 };
 
-// Reads the options and the command; "" when the command line is sound, else what is
-// wrong with it, in one line.
+enum class OptionKind { kHelp, kVersion, kRaw, kCsv, kJson };
+
+struct OptionName {
+  const char* name;
+  OptionKind kind;
+};
+
+constexpr OptionName kOptions[] = {
+    {"--help", OptionKind::kHelp}, {"-h", OptionKind::kHelp},   {"--version", OptionKind::kVersion},
+    {"-V", OptionKind::kVersion},  {"--raw", OptionKind::kRaw}, {"--csv", OptionKind::kCsv},
+    {"--json", OptionKind::kJson},
+};
+
+// After --help or --version, whatever else is wrong is that there is something else.
+std::string after_help(const Request& request, const std::string& what) {
+  if (request.help_option == nullptr) return what;
+  std::string text = "'";
+  text += request.help_option;
+  return text + "' takes no further argument";
+}
+
+// Takes the option `word` (argv[`index`]) into the request: "", or what is wrong.
+std::string take_option(char* word, int index, Request* request) {
+  const OptionName* option = nullptr;
+  for (const OptionName& o : kOptions) {
+    if (std::strcmp(word, o.name) == 0) option = &o;
+  }
+  if (option == nullptr) return after_help(*request, "unknown option '" + std::string(word) + "'");
+  Options& options = request->options;
+  switch (option->kind) {
+    case OptionKind::kHelp:
+    case OptionKind::kVersion:
+      if (request->help_option != nullptr || index != 1) {
+        if (request->help_option == nullptr) request->help_option = word;
+        return after_help(*request, "");
+      }
+      request->help_option = word;
+      request->kind = option->kind == OptionKind::kHelp ? Request::kHelp : Request::kVersion;
+      return "";
+    case OptionKind::kRaw:
+      options.raw = true;
+      return "";
+    case OptionKind::kCsv:
+    case OptionKind::kJson:
+      if (options.form_option != nullptr && std::strcmp(word, options.form_option) != 0) {
+        return after_help(*request, "'--csv' and '--json' cannot be combined");
+      }
+      options.form = option->kind == OptionKind::kCsv ? DumpForm::kCsv : DumpForm::kJson;
+      options.form_option = word;
+      return "";
+  }
+  return "";
+}
+
+// What is wrong with a command line read whole: "" when nothing.
+std::string check_request(int argc, const Request& request) {
+  if (request.kind != Request::kRun) return argc == 2 ? "" : after_help(request, "");
+  if (request.command == nullptr) return "no command given (info, dump, get or set)";
+  const Command& c = *request.command;
+  const int given = static_cast<int>(request.operands.size());
+  if (given != c.operand_count) {
+    return "'" + std::string(c.name) + "' takes " + c.operands + " (" +
+           std::to_string(c.operand_count) +
+           (c.operand_count == 1 ? " argument), " : " arguments), ") + std::to_string(given) +
+           " given";
+  }
+  if (request.options.form_option != nullptr && std::strcmp(c.name, "dump") != 0) {
+    return "'" + std::string(request.options.form_option) + "' goes only with 'dump'";
+  }
+  if (request.options.raw && request.options.form == DumpForm::kJson) {
+    return "'--raw' and '--json' cannot be combined: JSON strings hold characters, not bytes";
+  }
+  return "";
+}
+
+// Reads the options, the command and its operands; "" when the command line is sound,
+// else what is wrong with it, in a few words.
 std::string read_request(int argc, char** argv, Request* request) {
-  // After --help or --version, whatever else is wrong is that there is something else.
-  const auto wrong = [request](const std::string& what) {
-    if (request->help_option == nullptr) return what;
-    return "'" + std::string(request->help_option) + "' takes no further argument";
-  };
   bool options_ended = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
@@ -418,46 +488,18 @@ std::string read_request(int argc, char** argv, Request* request) {
         !options_ended && request->operands.empty() && word.size() > 1 && word[0] == '-';
     if (option && word == "--") {
       options_ended = true;
-    } else if (option &&
-               (word == "--help" || word == "-h" || word == "--version" || word == "-V")) {
-      const bool alone_so_far = request->help_option == nullptr && i == 1;
-      if (request->help_option == nullptr) request->help_option = argv[i];
-      if (!alone_so_far) return wrong("");
-      request->kind = word == "--help" || word == "-h" ? Request::kHelp : Request::kVersion;
-    } else if (option && word == "--raw") {
-      request->options.raw = true;
-    } else if (option && (word == "--csv" || word == "--json")) {
-      if (request->options.form_option != nullptr && word != request->options.form_option) {
-        return wrong("'--csv' and '--json' cannot be combined");
-      }
-      request->options.form = word == "--csv" ? DumpForm::kCsv : DumpForm::kJson;
-      request->options.form_option = argv[i];
     } else if (option) {
-      return wrong("unknown option '" + std::string(word) + "'");
+      if (std::string wrong = take_option(argv[i], i, request); !wrong.empty()) return wrong;
     } else if (request->command == nullptr) {
       request->command = find_command(word);
-      if (request->command == nullptr) return wrong("unknown command '" + std::string(word) + "'");
+      if (request->command == nullptr) {
+        return after_help(*request, "unknown command '" + std::string(word) + "'");
+      }
     } else {
       request->operands.push_back(argv[i]);
     }
   }
-  if (request->kind != Request::kRun) return argc == 2 ? "" : wrong("");
-  if (request->command == nullptr) return "no command given (info, dump, get or set)";
-  const Command& c = *request->command;
-  const int given = static_cast<int>(request->operands.size());
-  if (given != c.operand_count) {
-    return "'" + std::string(c.name) + "' takes " + c.operands + " (" +
-           std::to_string(c.operand_count) +
-           (c.operand_count == 1 ? " argument), " : " arguments), ") + std::to_string(given) +
-           " given";
-  }
-  if (request->options.form_option != nullptr && std::strcmp(c.name, "dump") != 0) {
-    return "'" + std::string(request->options.form_option) + "' goes only with 'dump'";
-  }
-  if (request->options.raw && request->options.form == DumpForm::kJson) {
-    return "'--raw' and '--json' cannot be combined: JSON strings hold characters, not bytes";
-  }
-  return "";
+  return check_request(argc, *request);
 }
 
 int run(const Request& request) {
