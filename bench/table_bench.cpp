@@ -43,6 +43,7 @@
 #include "table/file_format.h"
 #include "table/handle.h"
 #include "table/table.h"
+#include "table/table_name.h"
 
 namespace {
 
@@ -88,9 +89,26 @@ const char* file_system_kind(const std::string& dir) {
 
 // ---- Counts ----
 
-constexpr const char* kOpNames[IoCounts::kOpCount] = {
-    "open", "open to read", "create", "read",   "write",         "sync",
-    "cut",  "facts",        "close",  "remove", "directory sync"};
+// In the order of IoCounts::Op.
+constexpr const char* kOpNames[] = {"open",
+                                    "open to read",
+                                    "create",
+                                    "read",
+                                    "write",
+                                    "sync",
+                                    "cut",
+                                    "facts",
+                                    "close",
+                                    "remove",
+                                    "directory sync",
+                                    "create new",
+                                    "create temporary",
+                                    "link",
+                                    "rename",
+                                    "path facts",
+                                    "lock",
+                                    "real path"};
+static_assert(std::size(kOpNames) == IoCounts::kOpCount, "a name for every counted operation");
 
 std::string call_list(const IoCounts& counts) {
   std::string list;

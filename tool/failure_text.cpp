@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "table/file_format.h"
 #include "table/table.h"
+#include "table/table_name.h"
 
 namespace {
 

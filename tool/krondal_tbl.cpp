@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "table/file_format.h"
 #include "table/table.h"
+#include "table/table_name.h"
 #include "tool/dump_forms.h"
 #include "tool/failure_text.h"
 #include "tool/field_escape.h"
