@@ -22,6 +22,10 @@ namespace {
 constexpr int kFieldTextBytes = 256;
 constexpr int kTypeBytes = 5;
 constexpr int kNameBytes = 26;
+// A dump of up to this many bytes is written whole once every record is read (a failure
+// then writes nothing); a longer one goes out in parts of about this size, so that the
+// tool's memory does not grow with the table.
+constexpr size_t kDumpPartBytes = 1 << 20;
 
 // A decimal number of 1 or more, digits only; 0 when the text is not one.
 int32_t positive_number(const char* text) {
@@ -241,6 +245,10 @@ int command_dump(OpenTable& table, const Options& options, char** /*arguments*/,
       *out += json_record(texts);
     } else if (!dump_line(texts, options, "record " + std::to_string(r), out, &status)) {
       return status;
+    }
+    if (out->size() >= kDumpPartBytes) {
+      if (write_out_checked(*out) != kExitOk) return kExitFailure;
+      out->clear();
     }
   }
   if (options.form == DumpForm::kJson) *out += records > 0 ? "\n ]}\n" : "]}\n";

@@ -689,6 +689,31 @@ TEST_F(KrondalTblTest, NamesWhatAFileIsWhenItIsNoTableFile) {
   EXPECT_EQ("Ann Example\n", Tbl({"get", "link", "1", "2"}).out);  // a link to a table file
 }
 
+// A dump longer than what the tool holds at once comes out whole and in order.
+TEST_F(KrondalTblTest, DumpsALargeTableWhole) {
+  const char* const kNames[] = {"Text"};
+  const char* const kTypes[] = {"A255"};
+  TableHandle* t = tCreate(Path("large").c_str(), 1, kNames, kTypes, 0);
+  ASSERT_NE(nullptr, t);
+  constexpr int kRecords = 12000;  // about 3 MB of dump
+  std::string expected = "Text\n";
+  for (int r = 1; r <= kRecords; ++r) {
+    ASSERT_EQ(r, tAppend(t));
+    const std::string text = std::to_string(r) + std::string(240, 'x');
+    ASSERT_EQ(1, tPutField(t, 1, text.c_str()));
+    expected += text + "\n";
+  }
+  ASSERT_EQ(0, tClose(t));
+  const Outcome run = Tbl({"dump", "large"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.err);
+  EXPECT_TRUE(run.out == expected) << run.out.size() << " bytes of " << expected.size();
+  RunWith full;
+  full.out_path = "/dev/full";
+  EXPECT_EQ("krondal-tbl: cannot write to standard output: No space left on device\n",
+            Tbl({"dump", "large"}, full).err);
+}
+
 // The texts the manual lists for each type: taken (and shown back as given) or refused.
 TEST_F(KrondalTblTest, ValuesTheManualLists) {
   const char* const kNames[] = {"Day", "Count", "Price", "Ratio"};
