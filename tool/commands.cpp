@@ -49,7 +49,6 @@ class OpenTable {
  public:
   OpenTable(const TableLocation& location, Access access)
       : location_(location),
-        access_(access),
         table_(access == Access::kRead ? tOpenRead(location.engine_name.c_str())
                                        : tOpen(location.engine_name.c_str())) {}
   ~OpenTable() {
@@ -60,7 +59,6 @@ class OpenTable {
 
   TableHandle* get() const { return table_; }
   const TableLocation& location() const { return location_; }
-  Access access() const { return access_; }
   // Closes the table; the engine's error number, 0 on success.
   int16_t close() {
     const int16_t result = tClose(table_);
@@ -70,7 +68,6 @@ class OpenTable {
 
  private:
   TableLocation location_;
-  Access access_;
   TableHandle* table_;
 };
 
