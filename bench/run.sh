@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Builds the comparison of the table engine with SQLite (an optimised build in
-# build/bench) and runs it; the arguments go to the program (--reps N, --dir DIR).
+# build/bench) and runs it; the arguments go to the program. N rounds (default 11) run
+# interleaved, each figure is the median of its rounds, and a target that lies inside a
+# figure's run-to-run spread is reported as such rather than as met or missed. DIR (default
+# /dev/shm, else /tmp) holds the files, those of the durable save too: give a directory on
+# a disk to see what its syncs cost.
 #
 #   bench/run.sh [--reps N] [--dir DIR]
 set -euo pipefail

@@ -97,6 +97,27 @@ bool sqlite_append(const Shape& shape, const std::string& path, int32_t records,
   return ok;
 }
 
+bool sqlite_save(const std::string& path, int column, const char* text, const char* vfs) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, vfs) != SQLITE_OK) {
+    sqlite3_close(db);
+    return failed(nullptr, "open");
+  }
+  const std::string update = "UPDATE t SET c" + std::to_string(column) + " = ? WHERE rowid = 1";
+  sqlite3_stmt* statement = nullptr;
+  bool ok = exec(db, "PRAGMA journal_mode=DELETE") && exec(db, "PRAGMA synchronous=FULL");
+  if (ok && sqlite3_prepare_v2(db, update.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    ok = failed(db, "prepare UPDATE");
+  }
+  if (ok && (sqlite3_bind_text(statement, 1, text, -1, SQLITE_STATIC) != SQLITE_OK ||
+             sqlite3_step(statement) != SQLITE_DONE)) {
+    ok = failed(db, "UPDATE");
+  }
+  sqlite3_finalize(statement);
+  if (sqlite3_close(db) != SQLITE_OK) ok = false;
+  return ok;
+}
+
 SqliteTable::~SqliteTable() {
   sqlite3_finalize(scan_);
   sqlite3_finalize(lookup_);

@@ -23,6 +23,12 @@ enum class Durability {
 bool sqlite_append(const Shape& shape, const std::string& path, int32_t records,
                    Durability durability);
 
+// Opens the database `path` through the VFS named `vfs` (nullptr for the default) with
+// journal_mode DELETE and synchronous FULL, sets column `column` (from 1) of row 1 to
+// `text` in one transaction, and closes it: one durable save of a changed setting, as a
+// program that runs once per change makes it.
+bool sqlite_save(const std::string& path, int column, const char* text, const char* vfs);
+
 // An open database made by sqlite_append, with its statements prepared.
 class SqliteTable {
  public:

@@ -1,43 +1,49 @@
 // The engine beside SQLite and beside the raw file limits, on the same work.
 //
 // Every row is one kind of work on one table shape, done by each side in turn; all rows
-// run once per repetition, interleaved, so that a shared machine's load falls on every
-// side alike. Each ratio is the median over the repetitions of (the other side's time /
-// the engine's time): above 1 the engine is faster. Then one counted run of each work
-// gives the engine's system calls and heap.
+// run once per repetition (round), interleaved, so that a shared machine's load falls on
+// every side alike. Each ratio is the median over the rounds of (the other side's time /
+// the engine's time): above 1 the engine is faster; a target is judged by the spread of
+// the rounds (bench/figures.h). SQLite runs with its connection kept open and, beside it,
+// reopened for each round, as a program that runs once per change always meets it. Then
+// one counted run of each work gives the engine's system calls and heap, and the durable
+// save (open, one field changed, close) is set beside SQLite's with its rollback journal
+// and full syncs, on the directory given.
+//
+// The work is a table of workloads (kWorkloads), each adding its rows, judging what its
+// rows alone do not, and counting one run of itself.
 //
 //   table_bench [--reps N] [--dir DIR]
 //
 // DIR (default /dev/shm when it is writable, else /tmp) holds the files; on a memory file
 // system the comparison is of the work itself, not of one disk's syncs.
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "bench/counting_io.h"
 #include "bench/engine_work.h"
+#include "bench/figures.h"
 #include "bench/limit_work.h"
 #include "bench/shapes.h"
+#include "bench/sqlite_counting_vfs.h"
 #include "bench/sqlite_work.h"
 #include "table/file_format.h"
 #include "table/handle.h"
 #include "table/table.h"
+#include "table/table_name.h"
 
 namespace {
 
@@ -54,101 +60,13 @@ constexpr double kSeekBeforeMicros[] = {124, 1461, 12863};
 constexpr int kNearBlock = 3, kFarBlock = 1003, kWalkPairs = 20;
 constexpr uint32_t kLookupSeed = 20261221;
 constexpr double kMaxStepCostOverRead = 1.5;
-
-using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "table_bench: %s\n", what);
-  std::exit(1);
-}
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Runs `work` once and returns its time in nanoseconds per unit; a failure ends the run.
-double timed(const std::function<bool()>& work, double units) {
-  const Clock::time_point start = Clock::now();
-  if (!work()) die("a side failed (see above)");
-  return seconds_since(start) * 1e9 / units;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+// Saves per round of the durable save, and the two names it writes in turn.
+constexpr int kSaves = 20;
+constexpr const char* kSaveTexts[] = {"Another Name", "Ann Example"};
 
 std::vector<uint8_t> file_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A target for one ratio: at least `at_least`, or none (printed for the record only).
-struct Target {
-  double at_least = 0;
-  bool set() const { return at_least > 0; }
-};
-
-struct Side {
-  std::string name;             // "engine", "sqlite", "sqlite-durable", "limit"
-  std::function<double()> run;  // ns per unit
-  Target target;                // for the engine's ratio against this side
-  std::vector<double> times;
-  std::vector<double> ratios;  // this side's time / the engine's, per repetition
-};
-
-struct Row {
-  std::string work, shape, what;  // "append", "narrow", "100k records"
-  std::string unit;               // "ns/record", "us/lookup", ...
-  double unit_scale = 1;          // ns per printed unit
-  std::vector<Side> sides;        // the engine first
-};
-
-void run_row(Row& row, int repetition) {
-  const size_t n = row.sides.size();
-  std::vector<double> times(n);
-  // The order turns with the repetition, so that no side always runs first.
-  for (size_t i = 0; i < n; ++i) {
-    const size_t s = (i + static_cast<size_t>(repetition)) % n;
-    times[s] = row.sides[s].run();
-  }
-  for (size_t s = 0; s < n; ++s) {
-    row.sides[s].times.push_back(times[s]);
-    row.sides[s].ratios.push_back(times[s] / times[0]);
-  }
-}
-
-// Two decimals, or two significant digits for small numbers.
-std::string number_text(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : (value >= 0.1 ? "%.2f" : "%.2g"), value);
-  return text;
-}
-
-// Prints the row's times and ratios; false when a ratio misses its target.
-bool print_row(const Row& row) {
-  bool all_ok = true;
-  std::printf("%s %s %s (%s, median of %zu):", row.work.c_str(), row.shape.c_str(),
-              row.what.c_str(), row.unit.c_str(), row.sides[0].times.size());
-  for (const Side& side : row.sides) {
-    std::printf(" %s %s", side.name.c_str(),
-                number_text(median(side.times) / row.unit_scale).c_str());
-  }
-  std::printf("\n");
-  for (size_t s = 1; s < row.sides.size(); ++s) {
-    const Side& side = row.sides[s];
-    const double ratio = median(side.ratios);
-    std::printf("ratio %s %s vs %s = %s", row.work.c_str(), row.shape.c_str(), side.name.c_str(),
-                number_text(ratio).c_str());
-    if (side.target.set()) {
-      const bool ok = ratio >= side.target.at_least;
-      all_ok = all_ok && ok;
-      std::printf("  target >= %.2f  %s", side.target.at_least, ok ? "ok" : "below");
-    }
-    std::printf("\n");
-  }
-  return all_ok;
 }
 
 // ---- The files ----
@@ -169,62 +87,28 @@ const char* file_system_kind(const std::string& dir) {
   return info.f_type == kTmpfsMagic ? "memory (tmpfs)" : "disk";
 }
 
-// ---- Rows ----
-
-struct Sums {
-  double engine = 0, sqlite = 0, limit = 0;
-};
-
-Row append_row(const Files& files, const Shape& shape, const std::string& base, int32_t records,
-               Target vs_sqlite, Target vs_limit, const std::vector<uint8_t>* engine_file) {
-  const double units = records;
-  Row row{"append", shape.name, std::to_string(records / 1000) + "k records", "ns/record", 1, {}};
-  row.sides.push_back(
-      {"engine",
-       [&files, &shape, base, records, units] {
-         return timed([&] { return engine_append(shape, files.table(base), records); }, units);
-       },
-       {},
-       {},
-       {}});
-  row.sides.push_back(
-      {"sqlite",
-       [&files, &shape, base, records, units] {
-         return timed(
-             [&] { return sqlite_append(shape, files.sqlite(base), records, Durability::kNone); },
-             units);
-       },
-       vs_sqlite,
-       {},
-       {}});
-  row.sides.push_back({"sqlite-durable",
-                       [&files, &shape, base, records, units] {
-                         return timed(
-                             [&] {
-                               return sqlite_append(shape, files.sqlite(base + "d"), records,
-                                                    Durability::kDefault);
-                             },
-                             units);
-                       },
-                       {},
-                       {},
-                       {}});
-  row.sides.push_back(
-      {"limit",
-       [&files, base, units, engine_file] {
-         return timed([&] { return limit_write(files.db(base + "l"), *engine_file); }, units);
-       },
-       vs_limit,
-       {},
-       {}});
-  return row;
-}
-
 // ---- Counts ----
 
-constexpr const char* kOpNames[IoCounts::kOpCount] = {
-    "open", "open to read", "create", "read",   "write",         "sync",
-    "cut",  "facts",        "close",  "remove", "directory sync"};
+// In the order of IoCounts::Op.
+constexpr const char* kOpNames[] = {"open",
+                                    "open to read",
+                                    "create",
+                                    "read",
+                                    "write",
+                                    "sync",
+                                    "cut",
+                                    "facts",
+                                    "close",
+                                    "remove",
+                                    "directory sync",
+                                    "create new",
+                                    "create temporary",
+                                    "link",
+                                    "rename",
+                                    "path facts",
+                                    "lock",
+                                    "real path"};
+static_assert(std::size(kOpNames) == IoCounts::kOpCount, "a name for every counted operation");
 
 std::string call_list(const IoCounts& counts) {
   std::string list;
@@ -261,6 +145,409 @@ bool report_counts(const std::string& what, const IoCounts& counts, const char* 
   return ok;
 }
 
+// ---- The state the workloads share ----
+
+struct Sums {
+  double engine = 0, sqlite = 0, sqlite_reopened = 0, limit = 0;
+  bool agree() const { return engine == sqlite && engine == sqlite_reopened && engine == limit; }
+};
+
+// A table every side reads, open on each side for the whole run.
+struct Reader {
+  const Shape* shape = nullptr;
+  std::string base;
+  int32_t records = 0;
+  TableHandle* table = nullptr;
+  SqliteTable sqlite;
+  LimitFile limit;
+  Sums sums;
+  std::vector<int32_t> numbers;  // a seek's record numbers
+  double before_micros = 0;      // a seek's time before its walks were shortened
+  size_t row = 0;                // its row in Bench::rows
+};
+
+struct Bench {
+  Files files;
+  const Shape& narrow = narrow_shape();
+  const Shape& wide = hundred_byte_shape();
+  const Shape& settings = settings_shape();
+  std::vector<Row> rows;
+  std::vector<std::unique_ptr<Reader>> scans, seeks;
+  // The step measure's walks and the block headers the limit reads for them.
+  std::vector<int32_t> near_walks, far_walks, header_blocks;
+  double stepped = 0;
+  size_t settings_append_row = 0;
+  std::string save_table, save_db;
+};
+
+// Opens `reader` on every side; the run ends when one cannot.
+void open_reader(Bench& b, Reader& reader) {
+  reader.table = tOpen(b.files.table(reader.base).c_str());
+  if (reader.table == nullptr || !reader.sqlite.open(*reader.shape, b.files.sqlite(reader.base)) ||
+      !reader.limit.open(*reader.shape, b.files.db(reader.base))) {
+    die("cannot open a table to read");
+  }
+}
+
+// SQLite opened anew for one round of `work`, as a program that runs once meets it.
+std::function<double()> sqlite_reopened(const Bench& b, Reader* r, double units,
+                                        bool (*work)(SqliteTable&, Reader*)) {
+  const std::string path = b.files.sqlite(r->base);
+  return [r, path, units, work] {
+    return timed(
+        [&] {
+          SqliteTable fresh;
+          return fresh.open(*r->shape, path) && work(fresh, r);
+        },
+        units);
+  };
+}
+
+// ---- Workloads ----
+
+void append_row(Bench& b, const Shape& shape, const std::string& base, int32_t records,
+                Target vs_sqlite, Target vs_limit) {
+  const Files& files = b.files;
+  if (!engine_append(shape, files.table(base), records)) die("cannot make the append tables");
+  // The bytes the limit writes: the engine's own file of the shape.
+  auto engine_file = std::make_shared<std::vector<uint8_t>>(file_bytes(files.db(base)));
+  const double units = records;
+  Row row{"append", shape.name, std::to_string(records / 1000) + "k records", "ns/record", 1, {}};
+  row.add("engine", [&files, &shape, base, records, units] {
+    return timed([&] { return engine_append(shape, files.table(base), records); }, units);
+  });
+  row.add(
+      "sqlite",
+      [&files, &shape, base, records, units] {
+        return timed(
+            [&] { return sqlite_append(shape, files.sqlite(base), records, Durability::kNone); },
+            units);
+      },
+      vs_sqlite);
+  row.add("sqlite-durable", [&files, &shape, base, records, units] {
+    return timed(
+        [&] {
+          return sqlite_append(shape, files.sqlite(base + "d"), records, Durability::kDefault);
+        },
+        units);
+  });
+  row.add(
+      "limit",
+      [&files, base, units, engine_file] {
+        return timed([&] { return limit_write(files.db(base + "l"), *engine_file); }, units);
+      },
+      vs_limit);
+  b.rows.push_back(std::move(row));
+}
+
+void add_appends(Bench& b) {
+  append_row(b, b.narrow, "appn", kAppendRecords, {5}, {0.4});
+  append_row(b, b.wide, "appw", kAppendRecords, {3}, {0.4});
+  b.settings_append_row = b.rows.size();
+  append_row(b, b.settings, "apps", kSettingsRecords, {}, {0.8});
+}
+
+// The settings layout's A200 fields make its file many times SQLite's: even the limits
+// are slower there.
+void print_limit_itself(const Row& row, const char* work, const char* what) {
+  std::printf("ratio %s-limit settings vs sqlite = %.2f  (the %s limit itself)\n", work,
+              median(row.sides[1].times) / median(row.sides.back().times), what);
+}
+
+void judge_appends(Bench& b, Tally*) {
+  print_limit_itself(b.rows[b.settings_append_row], "append", "write");
+}
+
+void count_appends(Bench& b, Tally* tally) {
+  struct Counted {
+    const Shape* shape;
+    const char* base;
+    int32_t records;
+  };
+  for (const Counted& c :
+       {Counted{&b.narrow, "cntn", kAppendRecords}, Counted{&b.wide, "cntw", kAppendRecords},
+        Counted{&b.settings, "cnts", kSettingsRecords}}) {
+    CountingIo io;
+    if (!engine_append(*c.shape, b.files.table(c.base), c.records)) {
+      die("the counted append failed");
+    }
+    tally->add(report_counts("append " + c.shape->name, io.counts(), "record", c.records,
+                             b.files.db(c.base)));
+  }
+}
+
+std::string seek_base(size_t i) { return "seek" + std::to_string(kSeekSizes[i] / 1000); }
+
+// The narrow tables of each seek size (the scan and the step read them too), and the
+// settings table of the scan, by the engine and by SQLite.
+void make_read_tables(Bench& b) {
+  std::fprintf(stderr, "making the tables...\n");
+  for (size_t i = 0; i < std::size(kSeekSizes); ++i) {
+    const std::string base = seek_base(i);
+    if (!engine_append(b.narrow, b.files.table(base), kSeekSizes[i]) ||
+        !sqlite_append(b.narrow, b.files.sqlite(base), kSeekSizes[i], Durability::kNone)) {
+      die("cannot make the seek tables");
+    }
+  }
+  if (!engine_append(b.settings, b.files.table("scanset"), kSettingsRecords) ||
+      !sqlite_append(b.settings, b.files.sqlite("scanset"), kSettingsRecords, Durability::kNone)) {
+    die("cannot make the settings table");
+  }
+}
+
+bool sqlite_scan(SqliteTable& t, Reader* r) { return t.scan(&r->sums.sqlite_reopened); }
+
+void add_scans(Bench& b) {
+  make_read_tables(b);
+  struct Scanned {
+    const Shape* shape;
+    std::string base;
+    int32_t records;
+    Target vs_sqlite;
+  };
+  for (const Scanned& s : {Scanned{&b.narrow, seek_base(1), kSeekSizes[1], {4}},
+                           Scanned{&b.settings, "scanset", kSettingsRecords, {0.9}}}) {
+    auto reader = std::make_unique<Reader>();
+    Reader* r = reader.get();
+    r->shape = s.shape;
+    r->base = s.base;
+    r->records = s.records;
+    open_reader(b, *r);
+    const double units = r->records;
+    Row row{"scan", r->shape->name, std::to_string(r->records / 1000) + "k records", "ns/record", 1,
+            {}};
+    row.add("engine", [r, units] {
+      return timed([r] { return engine_scan(r->table, *r->shape, &r->sums.engine); }, units);
+    });
+    row.add(
+        "sqlite",
+        [r, units] { return timed([r] { return r->sqlite.scan(&r->sums.sqlite); }, units); },
+        s.vs_sqlite);
+    row.add("sqlite-reopened", sqlite_reopened(b, r, units, sqlite_scan));
+    row.add("limit",
+            [r, units] { return timed([r] { return r->limit.scan(&r->sums.limit); }, units); },
+            {0.7});
+    r->row = b.rows.size();
+    b.rows.push_back(std::move(row));
+    b.scans.push_back(std::move(reader));
+  }
+}
+
+void judge_scans(Bench& b, Tally*) {
+  print_limit_itself(b.rows[b.scans.back()->row], "scan", "read");
+  for (const auto& scan : b.scans) {
+    if (!scan->sums.agree()) die("the scans read different values");
+  }
+}
+
+// One counted run of the engine's side of each reader's row: `work` on its table, per
+// record of a scan and per lookup of a seek.
+void count_readers(Bench& b, const std::vector<std::unique_ptr<Reader>>& readers,
+                   bool (*work)(TableHandle* t, const Reader& r, double* sum), Tally* tally) {
+  for (const auto& reader : readers) {
+    CountingIo io;
+    TableHandle* t = tOpen(b.files.table(reader->base).c_str());
+    double sum = 0;
+    if (t == nullptr || !work(t, *reader, &sum) || tClose(t) != 0) die("a counted run failed");
+    const bool lookups = !reader->numbers.empty();
+    const Row& row = b.rows[reader->row];
+    tally->add(
+        report_counts(row.work + " " + row.shape, io.counts(), lookups ? "lookup" : "record",
+                      lookups ? static_cast<int64_t>(reader->numbers.size()) : reader->records,
+                      b.files.db(reader->base)));
+  }
+}
+
+void count_scans(Bench& b, Tally* tally) {
+  count_readers(
+      b, b.scans,
+      [](TableHandle* t, const Reader& r, double* sum) { return engine_scan(t, *r.shape, sum); },
+      tally);
+}
+
+bool sqlite_lookups(SqliteTable& t, Reader* r) {
+  return t.lookups(r->numbers, &r->sums.sqlite_reopened);
+}
+
+// Random lookups: the same record numbers on every side.
+void add_seeks(Bench& b) {
+  std::mt19937 random(kLookupSeed);
+  for (size_t i = 0; i < std::size(kSeekSizes); ++i) {
+    auto reader = std::make_unique<Reader>();
+    Reader* r = reader.get();
+    r->shape = &b.narrow;
+    r->base = seek_base(i);
+    r->records = kSeekSizes[i];
+    r->before_micros = kSeekBeforeMicros[i];
+    std::uniform_int_distribution<int32_t> pick(1, r->records);
+    for (int n = 0; n < kLookups[i]; ++n) r->numbers.push_back(pick(random));
+    open_reader(b, *r);
+    const double units = static_cast<double>(r->numbers.size());
+    const std::string label = r->records >= 1000000 ? std::to_string(r->records / 1000000) + "M"
+                                                    : std::to_string(r->records / 1000) + "k";
+    Row row{"seek", "narrow-" + label, "tSeek(k, 0) + one field", "us/lookup", 1000, {}};
+    row.add("engine", [r, units] {
+      return timed([r] { return engine_lookups(r->table, r->numbers, 1, &r->sums.engine); }, units);
+    });
+    row.add("sqlite", [r, units] {
+      return timed([r] { return r->sqlite.lookups(r->numbers, &r->sums.sqlite); }, units);
+    });
+    row.add("sqlite-reopened", sqlite_reopened(b, r, units, sqlite_lookups));
+    row.add("limit", [r, units] {
+      return timed([r] { return r->limit.lookups(r->numbers, &r->sums.limit); }, units);
+    });
+    r->row = b.rows.size();
+    b.rows.push_back(std::move(row));
+    b.seeks.push_back(std::move(reader));
+  }
+}
+
+void judge_seeks(Bench& b, Tally* tally) {
+  for (const auto& seek : b.seeks) {
+    const Row& row = b.rows[seek->row];
+    std::vector<double> micros = row.sides[0].times;
+    for (double& m : micros) m /= 1000;
+    const Spread spread = spread_of(micros);
+    const double target = seek->before_micros / 2;
+    const Verdict v = judge(spread, target, false);
+    tally->add(v);
+    std::printf("seek %s: engine %.1f us, before %.0f us  target <= %.0f us  %s\n",
+                row.shape.c_str(), spread.median, seek->before_micros, target,
+                verdict_text(v, spread, "above").c_str());
+    if (!seek->sums.agree()) die("the lookups read different values");
+  }
+}
+
+void count_seeks(Bench& b, Tally* tally) {
+  count_readers(
+      b, b.seeks,
+      [](TableHandle* t, const Reader& r, double* sum) {
+        return engine_lookups(t, r.numbers, 1, sum);
+      },
+      tally);
+}
+
+// The cost of each block a walk steps over: walks from block 1 to a far block less walks
+// to a near one, per block between them; beside one 6-byte read of a block header.
+void add_step(Bench& b) {
+  Reader* walked = b.seeks[1].get();
+  const std::vector<uint8_t> head = file_bytes(b.files.db(walked->base));
+  const int32_t per_block =
+      (head[kHdrBlockUnits] * kBlockUnitBytes - kBlockHeaderBytes) / b.narrow.record_size;
+  const auto walks_to = [per_block](int block) {
+    std::vector<int32_t> numbers;
+    for (int i = 0; i < kWalkPairs; ++i) {
+      numbers.push_back(1);
+      numbers.push_back((block - 1) * per_block + 1);
+    }
+    return numbers;
+  };
+  b.near_walks = walks_to(kNearBlock);
+  b.far_walks = walks_to(kFarBlock);
+  for (int i = 0; i < kWalkPairs; ++i) {
+    for (int block = kNearBlock; block < kFarBlock; ++block) b.header_blocks.push_back(block);
+  }
+  b.stepped = static_cast<double>(kWalkPairs) * (kFarBlock - kNearBlock);
+  Row row{"step", "narrow", "per block a walk steps over", "ns/block", 1, {}};
+  row.add("engine", [&b, walked] {
+    const double near = timed([&] { return engine_seeks(walked->table, b.near_walks); }, 1);
+    const double far = timed([&] { return engine_seeks(walked->table, b.far_walks); }, 1);
+    return std::max(far - near, 1.0) / b.stepped;
+  });
+  row.add("limit",
+          [&b, walked] {
+            return timed([&] { return walked->limit.block_headers(b.header_blocks); },
+                         static_cast<double>(b.header_blocks.size()));
+          },
+          {1 / kMaxStepCostOverRead});
+  b.rows.push_back(std::move(row));
+}
+
+void count_step(Bench& b, Tally*) {
+  CountingIo io;
+  TableHandle* t = tOpen(b.files.table(b.seeks[1]->base).c_str());
+  if (t == nullptr || !engine_seeks(t, b.near_walks)) die("the counted walks failed");
+  const int64_t near_calls = io.counts().system_calls();
+  if (!engine_seeks(t, b.far_walks)) die("the counted walks failed");
+  const int64_t far_calls = io.counts().system_calls() - near_calls;
+  tClose(t);
+  std::printf("step narrow: %.2f system calls per block a walk steps over\n",
+              static_cast<double>(far_calls - near_calls) / b.stepped);
+}
+
+// The durable save of the settings table's one record: open, one field changed, close;
+// the engine with its journal, SQLite with its rollback journal and full syncs.
+void add_save(Bench& b) {
+  b.save_table = b.files.table("tirsave");
+  b.save_db = b.files.sqlite("tirsave");
+  if (!engine_append(b.settings, b.save_table, 1) ||
+      !sqlite_append(b.settings, b.save_db, 1, Durability::kDefault)) {
+    die("cannot make the tables of the save");
+  }
+  Row row{"save", "settings", "(open, one field changed, close)", "us/save", 1000, {}};
+  const auto saves = [](bool (*save)(const std::string&, const char*), const std::string& path) {
+    return [save, path] {
+      return timed(
+          [&] {
+            for (int n = 0; n < kSaves; ++n) {
+              if (!save(path, kSaveTexts[n % 2])) return false;
+            }
+            return true;
+          },
+          kSaves);
+    };
+  };
+  row.add("engine", saves([](const std::string& path,
+                             const char* text) { return engine_save(path, 2, text); },
+                          b.save_table));
+  row.add("sqlite-durable",
+          saves([](const std::string& path,
+                   const char* text) { return sqlite_save(path, 2, text, nullptr); },
+                b.save_db));
+  b.rows.push_back(std::move(row));
+}
+
+void count_save(Bench& b, Tally*) {
+  CountingIo io;
+  if (!engine_save(b.save_table, 2, kSaveTexts[0])) die("the counted save failed");
+  const IoCounts n = io.counts();
+  reset_sqlite_counts();
+  if (!sqlite_save(b.save_db, 2, kSaveTexts[0], counting_vfs_name())) {
+    die("the counted SQLite save failed");
+  }
+  const SqliteCounts& q = sqlite_counts();
+  std::printf(
+      "save settings (open, one field changed, close) in %s (%s), per save:\n"
+      "  engine: %lld fsyncs, %lld bytes written (%lld to the table, %lld to %lld journal), "
+      "%lld system calls (%s)\n"
+      "  sqlite-durable: %lld fsyncs, %lld bytes written, %lld system calls (as its VFS "
+      "counts them, %lld files opened)\n",
+      b.files.dir.c_str(), file_system_kind(b.files.dir), static_cast<long long>(n.syncs()),
+      static_cast<long long>(n.table_bytes_written + n.journal_bytes_written),
+      static_cast<long long>(n.table_bytes_written),
+      static_cast<long long>(n.journal_bytes_written), static_cast<long long>(n.journal_files),
+      static_cast<long long>(n.system_calls()), call_list(n).c_str(),
+      static_cast<long long>(q.syncs), static_cast<long long>(q.bytes_written),
+      static_cast<long long>(q.calls), static_cast<long long>(q.files_opened));
+}
+
+// One kind of work: it adds its rows (making its tables), then, after the rounds, judges
+// what its rows alone do not (may be none), and prints the counts of one run of itself.
+struct Workload {
+  void (*add)(Bench& b);
+  void (*judge)(Bench& b, Tally* tally);
+  void (*count)(Bench& b, Tally* tally);
+};
+
+// In this order: the scans make the tables that the seeks and the step read.
+constexpr Workload kWorkloads[] = {
+    {add_appends, judge_appends, count_appends},
+    {add_scans, judge_scans, count_scans},
+    {add_seeks, judge_seeks, count_seeks},
+    {add_step, nullptr, count_step},
+    {add_save, nullptr, count_save},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,310 +565,32 @@ int main(int argc, char** argv) {
   }
   std::string pattern = where + "/kbXXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) die("cannot make a directory for the files");
-  Files files{pattern};
-  std::printf("files in %s (%s), %d repetitions, sqlite %s\n", files.dir.c_str(),
-              file_system_kind(files.dir), repetitions, sqlite3_libversion());
+  Bench bench;
+  bench.files = {pattern};
+  std::printf("files in %s (%s), %d repetitions, sqlite %s\n", bench.files.dir.c_str(),
+              file_system_kind(bench.files.dir), repetitions, sqlite3_libversion());
   const Clock::time_point began = Clock::now();
 
-  const Shape& narrow = narrow_shape();
-  const Shape& wide = hundred_byte_shape();
-  const Shape& settings = settings_shape();
-
-  // The tables that scans and lookups read, made once: narrow ones of each seek size,
-  // the settings layout at its size, each by the engine and by SQLite.
-  std::fprintf(stderr, "making the tables...\n");
-  std::vector<std::string> seek_bases;
-  for (int32_t size : kSeekSizes) {
-    const std::string base = "seek" + std::to_string(size / 1000);
-    seek_bases.push_back(base);
-    if (!engine_append(narrow, files.table(base), size) ||
-        !sqlite_append(narrow, files.sqlite(base), size, Durability::kNone)) {
-      die("cannot make the seek tables");
-    }
-  }
-  if (!engine_append(settings, files.table("scanset"), kSettingsRecords) ||
-      !sqlite_append(settings, files.sqlite("scanset"), kSettingsRecords, Durability::kNone)) {
-    die("cannot make the settings table");
-  }
-  // The bytes the limit writes: the engine's own file of each shape.
-  std::vector<uint8_t> narrow_file, wide_file, settings_file;
-  if (!engine_append(narrow, files.table("appn"), kAppendRecords) ||
-      !engine_append(wide, files.table("appw"), kAppendRecords) ||
-      !engine_append(settings, files.table("apps"), kSettingsRecords)) {
-    die("cannot make the append tables");
-  }
-  narrow_file = file_bytes(files.db("appn"));
-  wide_file = file_bytes(files.db("appw"));
-  settings_file = file_bytes(files.db("apps"));
-
-  std::vector<Row> rows;
-  rows.push_back(append_row(files, narrow, "appn", kAppendRecords, {5}, {0.4}, &narrow_file));
-  rows.push_back(append_row(files, wide, "appw", kAppendRecords, {3}, {0.4}, &wide_file));
-  const size_t settings_append_row = rows.size();
-  rows.push_back(append_row(files, settings, "apps", kSettingsRecords, {}, {0.8}, &settings_file));
-
-  // Scans.
-  struct Scan {
-    const Shape* shape;
-    std::string base;
-    int32_t records;
-    Target vs_sqlite;
-    TableHandle* table = nullptr;
-    SqliteTable sqlite;
-    LimitFile limit;
-    Sums sums;
-  };
-  std::vector<std::unique_ptr<Scan>> scans;
-  const auto add_scan = [&scans](const Shape* shape, std::string base, int32_t records,
-                                 Target vs_sqlite) {
-    auto scan = std::make_unique<Scan>();
-    scan->shape = shape;
-    scan->base = std::move(base);
-    scan->records = records;
-    scan->vs_sqlite = vs_sqlite;
-    scans.push_back(std::move(scan));
-  };
-  add_scan(&narrow, seek_bases[1], kSeekSizes[1], {4});
-  add_scan(&settings, "scanset", kSettingsRecords, {0.9});
-  const size_t settings_scan_row = rows.size() + 1;  // the rows of the scans follow
-  for (auto& scan : scans) {
-    scan->table = tOpen(files.table(scan->base).c_str());
-    if (scan->table == nullptr || !scan->sqlite.open(*scan->shape, files.sqlite(scan->base)) ||
-        !scan->limit.open(*scan->shape, files.db(scan->base))) {
-      die("cannot open a scan table");
-    }
-    Scan* s = scan.get();
-    const double units = s->records;
-    Row row{"scan", s->shape->name, std::to_string(s->records / 1000) + "k records", "ns/record", 1,
-            {}};
-    row.sides.push_back(
-        {"engine",
-         [s, units] {
-           return timed([s] { return engine_scan(s->table, *s->shape, &s->sums.engine); }, units);
-         },
-         {},
-         {},
-         {}});
-    row.sides.push_back(
-        {"sqlite",
-         [s, units] { return timed([s] { return s->sqlite.scan(&s->sums.sqlite); }, units); },
-         s->vs_sqlite,
-         {},
-         {}});
-    row.sides.push_back(
-        {"limit",
-         [s, units] { return timed([s] { return s->limit.scan(&s->sums.limit); }, units); },
-         {0.7},
-         {},
-         {}});
-    rows.push_back(std::move(row));
-  }
-
-  // Random lookups: the same record numbers on every side.
-  const size_t first_seek_row = rows.size();
-  struct Seek {
-    int32_t size;
-    double before_micros;
-    std::vector<int32_t> numbers;
-    TableHandle* table = nullptr;
-    SqliteTable sqlite;
-    LimitFile limit;
-    Sums sums;
-  };
-  std::vector<std::unique_ptr<Seek>> seeks;
-  std::mt19937 random(kLookupSeed);
-  for (size_t i = 0; i < std::size(kSeekSizes); ++i) {
-    auto seek = std::make_unique<Seek>();
-    seek->size = kSeekSizes[i];
-    seek->before_micros = kSeekBeforeMicros[i];
-    std::uniform_int_distribution<int32_t> pick(1, seek->size);
-    for (int n = 0; n < kLookups[i]; ++n) seek->numbers.push_back(pick(random));
-    seek->table = tOpen(files.table(seek_bases[i]).c_str());
-    if (seek->table == nullptr || !seek->sqlite.open(narrow, files.sqlite(seek_bases[i])) ||
-        !seek->limit.open(narrow, files.db(seek_bases[i]))) {
-      die("cannot open a seek table");
-    }
-    Seek* s = seek.get();
-    const double units = static_cast<double>(s->numbers.size());
-    const std::string label = seek->size >= 1000000 ? std::to_string(s->size / 1000000) + "M"
-                                                    : std::to_string(s->size / 1000) + "k";
-    Row row{"seek", "narrow-" + label, "tSeek(k, 0) + one field", "us/lookup", 1000, {}};
-    row.sides.push_back(
-        {"engine",
-         [s, units] {
-           return timed([s] { return engine_lookups(s->table, s->numbers, 1, &s->sums.engine); },
-                        units);
-         },
-         {},
-         {},
-         {}});
-    row.sides.push_back(
-        {"sqlite",
-         [s, units] {
-           return timed([s] { return s->sqlite.lookups(s->numbers, &s->sums.sqlite); }, units);
-         },
-         {},
-         {},
-         {}});
-    row.sides.push_back({"limit",
-                         [s, units] {
-                           return timed(
-                               [s] { return s->limit.lookups(s->numbers, &s->sums.limit); }, units);
-                         },
-                         {},
-                         {},
-                         {}});
-    rows.push_back(std::move(row));
-    seeks.push_back(std::move(seek));
-  }
-
-  // The cost of each block a walk steps over: walks from block 1 to a far block less walks
-  // to a near one, per block between them; beside one 6-byte read of a block header.
-  TableHandle* walk_table = seeks[1]->table;
-  const int32_t per_block =
-      (narrow_file[kHdrBlockUnits] * kBlockUnitBytes - kBlockHeaderBytes) / narrow.record_size;
-  const auto walks_to = [per_block](int block) {
-    std::vector<int32_t> numbers;
-    for (int i = 0; i < kWalkPairs; ++i) {
-      numbers.push_back(1);
-      numbers.push_back((block - 1) * per_block + 1);
-    }
-    return numbers;
-  };
-  const std::vector<int32_t> near_walks = walks_to(kNearBlock), far_walks = walks_to(kFarBlock);
-  std::vector<int32_t> header_blocks;
-  for (int i = 0; i < kWalkPairs; ++i) {
-    for (int b = kNearBlock; b < kFarBlock; ++b) header_blocks.push_back(b);
-  }
-  const double stepped = static_cast<double>(kWalkPairs) * (kFarBlock - kNearBlock);
-  {
-    Row row{"step", "narrow", "per block a walk steps over", "ns/block", 1, {}};
-    row.sides.push_back({"engine",
-                         [walk_table, &near_walks, &far_walks, stepped] {
-                           const double near =
-                               timed([&] { return engine_seeks(walk_table, near_walks); }, 1);
-                           const double far =
-                               timed([&] { return engine_seeks(walk_table, far_walks); }, 1);
-                           return std::max(far - near, 1.0) / stepped;
-                         },
-                         {},
-                         {},
-                         {}});
-    Seek* s = seeks[1].get();
-    row.sides.push_back({"limit",
-                         [s, &header_blocks] {
-                           return timed([&] { return s->limit.block_headers(header_blocks); },
-                                        static_cast<double>(header_blocks.size()));
-                         },
-                         {1 / kMaxStepCostOverRead},
-                         {},
-                         {}});
-    rows.push_back(std::move(row));
-  }
-
-  for (int rep = 0; rep < repetitions; ++rep) {
-    std::fprintf(stderr, "repetition %d of %d\n", rep + 1, repetitions);
-    for (Row& row : rows) run_row(row, rep);
+  for (const Workload& w : kWorkloads) w.add(bench);
+  for (int round = 0; round < repetitions; ++round) {
+    std::fprintf(stderr, "repetition %d of %d\n", round + 1, repetitions);
+    for (Row& row : bench.rows) run_row(row, round);
   }
 
   std::printf("\n");
-  bool all_ok = true;
-  for (const Row& row : rows) all_ok = print_row(row) && all_ok;
-  // The settings layout's A200 fields make its file many times SQLite's: even the limits
-  // are slower there.
-  for (const auto& [index, work, what] : {std::tuple{settings_append_row, "append", "write"},
-                                          std::tuple{settings_scan_row, "scan", "read"}}) {
-    const Row& row = rows[index];
-    std::printf("ratio %s-limit settings vs sqlite = %.2f  (the %s limit itself)\n", work,
-                median(row.sides[1].times) / median(row.sides.back().times), what);
+  Tally tally;
+  for (const Row& row : bench.rows) print_row(row, &tally);
+  for (const Workload& w : kWorkloads) {
+    if (w.judge != nullptr) w.judge(bench, &tally);
   }
-  for (size_t i = 0; i < seeks.size(); ++i) {
-    const double micros = median(rows[first_seek_row + i].sides[0].times) / 1000;
-    const double target = seeks[i]->before_micros / 2;
-    const bool ok = micros <= target;
-    all_ok = all_ok && ok;
-    std::printf("seek %s: engine %.1f us, before %.0f us  target <= %.0f us  %s\n",
-                rows[first_seek_row + i].shape.c_str(), micros, seeks[i]->before_micros, target,
-                ok ? "ok" : "below");
-  }
-
-  // Every side must have read the same values.
-  for (const auto& scan : scans) {
-    if (scan->sums.engine != scan->sums.sqlite || scan->sums.engine != scan->sums.limit) {
-      die("the scans read different values");
-    }
-  }
-  for (const auto& seek : seeks) {
-    if (seek->sums.engine != seek->sums.sqlite || seek->sums.engine != seek->sums.limit) {
-      die("the lookups read different values");
-    }
-  }
-  for (auto& scan : scans) tClose(scan->table);
-  for (auto& seek : seeks) tClose(seek->table);
+  for (const auto& reader : bench.scans) tClose(reader->table);
+  for (const auto& reader : bench.seeks) tClose(reader->table);
 
   std::printf("\nthe engine's system calls and heap (one counted run of each work):\n");
-  for (const auto& [shape, base, records] :
-       {std::tuple{&narrow, "cntn", kAppendRecords}, std::tuple{&wide, "cntw", kAppendRecords},
-        std::tuple{&settings, "cnts", kSettingsRecords}}) {
-    CountingIo io;
-    if (!engine_append(*shape, files.table(base), records)) die("the counted append failed");
-    all_ok =
-        report_counts("append " + shape->name, io.counts(), "record", records, files.db(base)) &&
-        all_ok;
-  }
-  for (const auto& scan : scans) {
-    CountingIo io;
-    TableHandle* t = tOpen(files.table(scan->base).c_str());
-    double sum = 0;
-    if (t == nullptr || !engine_scan(t, *scan->shape, &sum) || tClose(t) != 0) {
-      die("the counted scan failed");
-    }
-    all_ok = report_counts("scan " + scan->shape->name, io.counts(), "record", scan->records,
-                           files.db(scan->base)) &&
-             all_ok;
-  }
-  for (size_t i = 0; i < seeks.size(); ++i) {
-    CountingIo io;
-    TableHandle* t = tOpen(files.table(seek_bases[i]).c_str());
-    double sum = 0;
-    if (t == nullptr || !engine_lookups(t, seeks[i]->numbers, 1, &sum) || tClose(t) != 0) {
-      die("the counted lookups failed");
-    }
-    all_ok =
-        report_counts("seek " + rows[first_seek_row + i].shape, io.counts(), "lookup",
-                      static_cast<int64_t>(seeks[i]->numbers.size()), files.db(seek_bases[i])) &&
-        all_ok;
-  }
-  {
-    CountingIo io;
-    TableHandle* t = tOpen(files.table(seek_bases[1]).c_str());
-    if (t == nullptr || !engine_seeks(t, near_walks)) die("the counted walks failed");
-    const int64_t near_calls = io.counts().system_calls();
-    if (!engine_seeks(t, far_walks)) die("the counted walks failed");
-    const int64_t far_calls = io.counts().system_calls() - near_calls;
-    tClose(t);
-    std::printf("step narrow: %.2f system calls per block a walk steps over\n",
-                static_cast<double>(far_calls - near_calls) / stepped);
-  }
-  {
-    // One save of the settings table with its one record, as the setup program does it.
-    const std::string name = files.table("tirveksu");
-    if (!engine_append(settings, name, 1)) die("cannot make the settings table");
-    CountingIo io;
-    if (!engine_save(name, 2, "Another Name")) die("the counted save failed");
-    const IoCounts& n = io.counts();
-    std::printf(
-        "save settings (tOpen, one field, tClose): %lld system calls (%s), %lld syncs, %lld "
-        "bytes written to the table, %lld to %lld journal(s)\n",
-        static_cast<long long>(n.system_calls()), call_list(n).c_str(),
-        static_cast<long long>(n.syncs()), static_cast<long long>(n.table_bytes_written),
-        static_cast<long long>(n.journal_bytes_written), static_cast<long long>(n.journal_files));
-  }
+  for (const Workload& w : kWorkloads) w.count(bench, &tally);
 
-  std::printf("\n%s, took %.0f s\n",
-              !all_ok ? "some figures miss their targets" : "every figure meets its target",
-              seconds_since(began));
+  std::printf("\n%s; took %.0f s\n", tally.summary().c_str(), seconds_since(began));
   std::error_code ignored;
-  std::filesystem::remove_all(files.dir, ignored);
+  std::filesystem::remove_all(bench.files.dir, ignored);
   return 0;
 }

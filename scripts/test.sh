@@ -8,11 +8,23 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 logs=$top/build/logs
-"$top/scripts/install-deps.sh" test || exit 1
 mkdir -p "$logs"
 
 summary=()
 failed=0
+
+# Ends with the summary and the verdict: every way out of the script goes through here.
+finish() {
+  echo
+  echo "== summary (fuzzers' output: $(shown "$fuzz_log")) =="
+  printf '%s\n' "${summary[@]}"
+  if [ "$failed" -eq 0 ]; then
+    echo "verdict: PASSED"
+  else
+    echo "verdict: FAILED"
+  fi
+  exit "$failed"
+}
 
 # A path inside the clone as the user sees it from the clone's top.
 shown() { echo "${1#"$top"/}"; }
@@ -52,12 +64,18 @@ build_and_test() {
   fi
 }
 
+fuzz_log=$logs/fuzz.log
+if ! "$top/scripts/install-deps.sh" test; then
+  summary+=("packages: FAILED, some are missing (named above); no stage was run")
+  failed=1
+  finish
+fi
+
 build_and_test "optimised tests (g++)" "$top/build/release" -DCMAKE_BUILD_TYPE=Release \
   -DKRONDAL_BENCH=ON
 build_and_test "sanitizer tests (clang)" "$top/build/sanitize-clang" \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DKRONDAL_SANITIZE=ON
 
-fuzz_log=$logs/fuzz.log
 seconds=${KRONDAL_FUZZ_SECONDS:-60}
 echo "== fuzzing (each target $seconds s; output in $(shown "$fuzz_log")) =="
 "$top/fuzz/run.sh" "$top/build/fuzz" "$seconds" >"$fuzz_log" 2>&1
@@ -76,12 +94,4 @@ if [ "$fuzz_status" -ne 0 ]; then
   failed=1
 fi
 
-echo
-echo "== summary (fuzzers' output: $(shown "$fuzz_log")) =="
-printf '%s\n' "${summary[@]}"
-if [ "$failed" -eq 0 ]; then
-  echo "verdict: PASSED"
-else
-  echo "verdict: FAILED"
-fi
-exit "$failed"
+finish

@@ -5,11 +5,12 @@
 #include <cerrno>
 
 #include "table/table.h"
+#include "table/table_name.h"
 
 namespace {
 
-constexpr char kExtension[] = ".db";
-constexpr size_t kExtensionLength = sizeof(kExtension) - 1;
+constexpr const char* kExtension = kTableFileSuffix;
+constexpr size_t kExtensionLength = sizeof(kTableFileSuffix) - 1;
 constexpr size_t kDriveLength = 2;  // a character and ":"
 constexpr size_t kMaxBaseNameLength = kTableNameLongestBaseName;
 constexpr size_t kMaxDirectoryLength = kTableNameLongestDirectory;

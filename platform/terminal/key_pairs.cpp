@@ -1,7 +1,7 @@
 #include "platform/terminal/key_pairs.h"
 
+#include "platform/cp437.h"
 #include "platform/keyboard_layout.h"
-#include "platform/terminal/cp437.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <curses.h>
 
 #include "platform/bios.h"
+#include "platform/cp437.h"
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_locale.h"
 

@@ -1,8 +1,8 @@
 // The glyphs of the PC character set (code page 437): for every byte the Unicode character
 // that looks like it on a PC screen, including the pictures of the control codes 1 to 31
 // and 127, and a plain ASCII stand-in for terminals that cannot show Unicode.
-#ifndef KRONDAL_PLATFORM_TERMINAL_CP437_H_
-#define KRONDAL_PLATFORM_TERMINAL_CP437_H_
+#ifndef KRONDAL_PLATFORM_CP437_H_
+#define KRONDAL_PLATFORM_CP437_H_
 
 #include <cstdint>
 
@@ -18,4 +18,4 @@ bool cp437_from_unicode(char32_t code_point, uint8_t* byte);
 // itself for 32 to 126, lines and corners as '-', '|' and '+', blocks as '#', others '?'.
 char cp437_ascii_stand_in(uint8_t byte);
 
-#endif  // KRONDAL_PLATFORM_TERMINAL_CP437_H_
+#endif  // KRONDAL_PLATFORM_CP437_H_

@@ -1,0 +1,25 @@
+// The tool's two outputs: its error lines on standard error, and what it prints on standard
+// output, written whole and checked, so that a failed write is never taken for success.
+#ifndef KRONDAL_TOOL_TOOL_OUTPUT_H_
+#define KRONDAL_TOOL_TOOL_OUTPUT_H_
+
+#include <string>
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kProgram[] = "krondal-tbl";
+
+// Prints "krondal-tbl: WHAT" on standard error; kExitFailure.
+int fail(const std::string& what);
+
+// A wrong command line: one line saying what is wrong and where the usage is, in the form
+// krondal's usage errors take ("krondal-tbl: WHAT; see 'krondal-tbl --help'"); kExitUsage.
+int usage_error(const std::string& what);
+
+// Writes `text` to standard output and flushes it: kExitOk, or (after the error line
+// naming the system's reason) kExitFailure.
+int write_out_checked(const std::string& text);
+
+#endif  // KRONDAL_TOOL_TOOL_OUTPUT_H_
