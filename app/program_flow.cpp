@@ -63,7 +63,9 @@ int krondal_main(int argc, char** argv) {
 
   show_title_screen();
 
-  open_settings_table(settings_table_open_name(argc > 0 ? argv[0] : nullptr));
+  const char* program_path = argc > 0 ? argv[0] : nullptr;
+  const bool in_program_directory = enter_long_program_directory(program_path);
+  open_settings_table(settings_table_open_name(program_path, in_program_directory));
 
   while (show_settings_summary() != 1) change_settings_menu();
 

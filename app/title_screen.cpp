@@ -17,7 +17,7 @@ constexpr int16_t kTitleTicks = 53;  // about 2.9 seconds
 // Every line stands centred in the window.
 constexpr ScreenLine kTitleLines[] = {
     {1, "TIRVEK SETUP PROGRAM"},
-    {3, "VERSION 2.00"},
+    {3, "VERSION " KRONDAL_VERSION},  // the project's version, given by the build
     {5, "Copyright (C) 1989"},
     {6, "Tirvek Software Associates"},
     {8, "All Rights Reserved"},

@@ -8,6 +8,7 @@
 #include "app/error_exit.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
+#include "app/setting_rules.h"
 #include "app/settings_layout.h"
 
 namespace {
@@ -196,7 +197,7 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   int16_t value = 0;  // a field without a value reads as 0
   tGetShort(settings_table, screen.field, &value);
   std::snprintf(line_buffer, kLineBufferSize, "%s",
-                value == 1 ? screen.when_yes : screen.otherwise);
+                flag_selected(value) ? screen.when_yes : screen.otherwise);
   window_write(static_cast<int16_t>(screen.setting_row + 1), kTextColumn, 0, line_buffer,
                kWindowColour, kWindowColour, kWriteCursorStays);
 
@@ -208,9 +209,9 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kEntryLineRow,
-                                    kScreenColumn, value == 1 ? kAnswerYes : kAnswerNo);
+                                    kScreenColumn, flag_selected(value) ? kAnswerYes : kAnswerNo);
   // The flag is written before any further entry is made.
-  tPutShort(settings_table, screen.field, answer == kAnswerYes ? 1 : 0);
+  tPutShort(settings_table, screen.field, flag_value(answer == kAnswerYes));
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
 
   if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
