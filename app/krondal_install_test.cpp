@@ -211,7 +211,7 @@ TEST_F(KrondalInstallTest, HelpAndVersionPrintWithoutTouchingTheTerminalOrTheTab
     DetachedRun run;
     ASSERT_TRUE(run_without_terminal(options, &run));
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.standard_output.rfind("Usage: krondal [directory]\n", 0), 0u);
+    EXPECT_EQ(run.standard_output.rfind("Usage: krondal [--] [directory]\n", 0), 0u);
     EXPECT_EQ(run.standard_error, "");
     EXPECT_FALSE(fs::exists(directory + "/tirveksu.db"));
     EXPECT_FALSE(fs::exists(elsewhere_ + "/tirveksu.db"));
