@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "app/program_path.h"
 
@@ -26,11 +27,13 @@ bool settings_table_missing(const SettingsTableFile& table) {
 }
 
 TableHandle* open_settings_for_reading(const SettingsTableFile& table) {
-  return tOpen(table.open_name.c_str());
+  return tOpenRead(table.open_name.c_str());
 }
 
 std::string engine_failure_text() {
   char text[kErrorTextBytes] = {};
   tErrMsg(text);
-  return std::string(text) + " (error " + std::to_string(tErrno) + ")";
+  std::string failure = std::string(text) + " (error " + std::to_string(tErrno) + ")";
+  if (tOsErrno != 0) failure += ": " + std::string(std::strerror(tOsErrno));
+  return failure;
 }

@@ -23,7 +23,8 @@ bool settings_table_missing(const SettingsTableFile& table);
 // Opens the table only to read it: nothing is written, created or removed.
 TableHandle* open_settings_for_reading(const SettingsTableFile& table);
 
-// The engine's latest failure (tErrno) as "TEXT (error N)".
+// The engine's latest failure as "TEXT (error N)", followed by ": REASON" (the system's
+// reason, tOsErrno) when a system call failed.
 std::string engine_failure_text();
 
 #endif  // KRONDAL_APP_SETTINGS_TABLE_FILE_H_
