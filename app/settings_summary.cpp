@@ -6,6 +6,7 @@
 #include "app/ask_yes_no.h"
 #include "app/error_exit.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
 #include "app/summary_lines.h"
 
 namespace {
@@ -45,9 +46,7 @@ void write_line(const SummaryLine& line) {
 }  // namespace
 
 int16_t show_settings_summary() {
-  screen_window = checked(window_create(kSummaryRows, kScreenColumns, kAttributeNormal));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(kSummaryRows);
 
   for (const SummaryLine& line : compose_summary_lines()) write_line(line);
 

@@ -2,6 +2,7 @@
 #include "app/error_exit.h"
 #include "app/first_run.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
 #include "app/setting_rules.h"
 #include "app/settings_layout.h"
 
@@ -29,9 +30,7 @@ constexpr int16_t kNameCells = kNameBufferSize - 1;
 }  // namespace
 
 void enter_user_name() {
-  screen_window = checked(window_create(kScreenRows, kScreenColumns, kAttributeNormal));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(kScreenRows);
   write_screen_lines(kNameText, kTextColumn);
   line_buffer[0] = '\0';
   window_write(kEmptyRow, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour,
