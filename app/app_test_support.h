@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "app/settings_layout.h"
 #include "platform/scripted_backend.h"
 
 // The settings record as read back through the engine: texts for the A fields and
 // numbers for the S fields (by field number; -32768 for a field without a value).
 struct SettingsRecord {
-  std::string text[19];
-  int16_t number[19] = {};
+  std::string text[kSettingsFieldCount + 1];
+  int16_t number[kSettingsFieldCount + 1] = {};
 };
 
 // The values a test puts into a settings table before a run.

@@ -160,8 +160,8 @@ TEST_F(ProgramFlowTest, FirstRunWithMouseAndColourWritesTheDefaults) {
   // The table carries the field names and types as created, 10 and 11 included.
   TableHandle* table = tOpen(table_name().c_str());
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(tFieldCount(table), 18);
-  for (int16_t field = 1; field <= 18; ++field) {
+  ASSERT_EQ(tFieldCount(table), kSettingsFieldCount);
+  for (int16_t field = 1; field <= kSettingsFieldCount; ++field) {
     char name[26];
     char type[5];
     EXPECT_STREQ(tFieldName(table, field, name), kSettingsFieldNames[field - 1]);

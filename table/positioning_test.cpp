@@ -178,7 +178,8 @@ TEST(Append, TheEleventhRecordOfHundredBytesStartsBlockTwo) {
 
 TEST(Append, SettingsRecordsTakeABlockEach) {
   ScratchDir dir;
-  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  TableHandle* t =
+      tCreate(dir.table("tirveksu").c_str(), kSettingsFields, kSettingsNames, kSettingsTypes, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tAppend(t), 1);
   ASSERT_EQ(tAppend(t), 2);

@@ -50,28 +50,6 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   set_word(bytes, offset + 2, static_cast<uint16_t>(v >> 16));
 }
 
-const char* const kSettingsNames[18] = {"Program type",
-                                        "Name",
-                                        "Mouse",
-                                        "Adapter",
-                                        "Ramdisk",
-                                        "Ramdisk Drive Letter",
-                                        "Path TIRVEKMN.DB",
-                                        "Path TIRVEKLN.DB",
-                                        "Path TIRVEKHK.DB",
-                                        "Path TIRVEKHP.DB",
-                                        "Path TIRVEKCK.DB",
-                                        "Mouse verpix",
-                                        "Mouse horpix",
-                                        "Mouse wverpix",
-                                        "Mouse whorpix",
-                                        "Help System",
-                                        "Error Checking",
-                                        "Memory Loading"};
-const char* const kSettingsTypes[18] = {"A20",  "A30",  "S",    "S",    "S",    "A200",
-                                        "A200", "A200", "A200", "A200", "A200", "S",
-                                        "S",    "S",    "S",    "S",    "S",    "S"};
-
 namespace {
 
 struct Plan {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "table/file_io.h"
+#include "table/testing/settings_layout.h"
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDir {
@@ -34,10 +35,6 @@ uint16_t word_at(const std::vector<uint8_t>& bytes, size_t offset);
 void set_word(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 int32_t long_at(const std::vector<uint8_t>& bytes, size_t offset);
 void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
-
-// The settings table's 18 field names and type strings.
-extern const char* const kSettingsNames[18];
-extern const char* const kSettingsTypes[18];
 
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
