@@ -92,13 +92,23 @@ class Parser {
     bool options_ended = false;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
       const std::string_view word = argv[i];
-      if (options_ended || word.empty() || word[0] != '-') {
+      const bool is_option = !options_ended && !word.empty() && word[0] == '-';
+      const ModeOption* mode_option = is_option ? find_mode_option(word) : nullptr;
+      const bool printing = mode_option != nullptr && (mode_option->mode == ProgramMode::kHelp ||
+                                                       mode_option->mode == ProgramMode::kVersion);
+      // --help and --version stand alone: whatever else is wrong after one of them is that
+      // something else is there (krondal-tbl says it the same way).
+      if (printing_word_ == nullptr && printing) printing_word_ = argv[i];
+      if (printing_word_ != nullptr && i > 1) {
+        fail(quoted(printing_word_) + " takes no further argument");
+      }
+      if (!is_option) {
         const bool may_be_setting = !options_ended && word.find('=') != std::string_view::npos;
         operands_.push_back(Operand{argv[i], may_be_setting});
       } else if (word == kEndOfOptions) {
         options_ended = true;
-      } else if (const ModeOption* option = find_mode_option(word)) {
-        take_mode(option->mode);
+      } else if (mode_option != nullptr) {
+        take_mode(mode_option->mode);
       } else if (word == "--json") {
         line_.json = true;
       } else if (word == kNameOption) {
@@ -112,7 +122,6 @@ class Parser {
       } else {
         fail("unknown option " + quoted(word));
       }
-      ++words_;
     }
   }
 
@@ -125,9 +134,6 @@ class Parser {
       } else {
         line_.operands.push_back(operand.word);
       }
-    }
-    if ((mode == ProgramMode::kHelp || mode == ProgramMode::kVersion) && words_ > 1) {
-      fail(quoted(option_name(mode)) + " takes no further argument");
     }
     if (line_.json && mode != ProgramMode::kShow) fail("'--json' goes only with '--show'");
     if (line_.user_name && mode != ProgramMode::kSet) fail("'--name' goes only with '--set'");
@@ -158,7 +164,7 @@ class Parser {
 
   CommandLine& line_;
   std::vector<Operand> operands_;
-  int words_ = 0;  // every word after argv[0], options and operands
+  const char* printing_word_ = nullptr;  // the --help or --version given, as typed
 };
 
 }  // namespace

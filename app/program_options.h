@@ -13,7 +13,9 @@
 //     directory whose name begins with "-" is passed after it).
 //  2. The options may come in any order. At most one of --help, --version, --show,
 //     --set and --check; --json goes only with --show, --name only with --set.
-//  3. --help and --version stand alone: any further word is a usage error.
+//  3. --help and --version stand alone: a further word (before or after) is a usage
+//     error, "'--help' takes no further argument", as krondal-tbl has it; an error found
+//     in a word before the option is named instead.
 //  4. Under --set, a word before "--" that holds "=" is a setting NAME=VALUE; one other
 //     word is the directory, used only together with --name (when the table is made).
 //     --show and --check take no further word.
