@@ -6,23 +6,23 @@
 #include <cstring>
 
 #include "app/program_path.h"
+#include "table/table_name.h"
 
 namespace {
 
-constexpr const char* kTableFileExtension = ".db";  // the engine's file name for a table
-constexpr int kErrorTextBytes = 64;                 // tErrMsg needs 51
+constexpr int kErrorTextBytes = 64;  // tErrMsg needs 51
 
 }  // namespace
 
 SettingsTableFile locate_settings_table(const char* program_path) {
   const bool in_program_directory = enter_long_program_directory(program_path);
   return SettingsTableFile{settings_table_open_name(program_path, in_program_directory),
-                           settings_table_name(program_path) + kTableFileExtension};
+                           settings_table_name(program_path) + kTableFileSuffix};
 }
 
 bool settings_table_missing(const SettingsTableFile& table) {
   struct stat status = {};
-  const std::string file = table.open_name + kTableFileExtension;
+  const std::string file = table.open_name + kTableFileSuffix;
   return lstat(file.c_str(), &status) != 0 && errno == ENOENT;
 }
 
