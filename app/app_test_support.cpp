@@ -1,5 +1,6 @@
 #include "app/app_test_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -162,6 +163,18 @@ SettingsRecord AppTest::read_record(const std::string& directory) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+CapturedStream::CapturedStream() : stream_(open_memstream(&buffer_, &size_)) {}
+
+CapturedStream::~CapturedStream() {
+  std::fclose(stream_);
+  std::free(buffer_);
+}
+
+std::string CapturedStream::text() {
+  std::fflush(stream_);
+  return std::string(buffer_, size_);
 }
 
 void ignore_leaks_from_here_on() {

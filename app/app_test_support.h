@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,22 @@ class AppTest : public ::testing::Test {
 
  private:
   Snapshot blank_{};
+};
+
+// A stream in memory for a command's standard output or error, and what was written to it.
+class CapturedStream {
+ public:
+  CapturedStream();
+  ~CapturedStream();
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+  std::FILE* stream() { return stream_; }
+  std::string text();
+
+ private:
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* stream_;
 };
 
 // The reports end the program without taking its windows down, by design; a process

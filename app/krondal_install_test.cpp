@@ -115,6 +115,16 @@ class KrondalInstallTest : public ::testing::Test {
   std::string elsewhere_;
 };
 
+// From the summary's wait: any key, then YES; the run ends with status 0.
+void accept_at_summary(PtyTerminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 0);
+}
+
 // A first run typed through to YES: the name "Ann Smith", any key, YES.
 void first_run(const PtyOptions& options) {
   PtyTerminal terminal;
@@ -122,12 +132,7 @@ void first_run(const PtyOptions& options) {
   ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: ")) << terminal.output();
   terminal.type("Ann Smith");
   terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_exit());
-  EXPECT_EQ(terminal.exit_code(), 0);
+  accept_at_summary(terminal);
 }
 
 class KrondalStartTest : public KrondalInstallTest,
@@ -325,23 +330,26 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   first_run(options);
   const std::string first = file_bytes(table);
   {
-    // NO at the summary, the Help System screen with NO, then YES at the summary.
+    // Each screen waited for and the key typed there (none: Enter): NO at the summary,
+    // the Help System screen with NO, then YES at the summary.
+    const struct {
+      const char* screen;
+      const char* key;
+    } kSteps[] = {{"Press any Key to Continue", ""},
+                  {"Current Settings OK:", "n"},
+                  {"Change Settings", "h"},
+                  {"Use Help System:", "n"}};
     PtyTerminal terminal;
     ASSERT_TRUE(terminal.start(options));
-    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-    terminal.type("n");
-    ASSERT_TRUE(terminal.wait_for_text("Change Settings"));
-    terminal.type("h");
-    ASSERT_TRUE(terminal.wait_for_text("Use Help System:"));
-    terminal.type("n");
-    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-    terminal.press(TermKey::kEnter);
-    ASSERT_TRUE(terminal.wait_exit());
-    EXPECT_EQ(terminal.exit_code(), 0);
+    for (const auto& step : kSteps) {
+      ASSERT_TRUE(terminal.wait_for_text(step.screen));
+      if (*step.key == '\0') {
+        terminal.press(TermKey::kEnter);
+      } else {
+        terminal.type(step.key);
+      }
+    }
+    accept_at_summary(terminal);
   }
   const std::string by_screens = file_bytes(table);
   ASSERT_NE(by_screens, first);

@@ -7,27 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.h"
+
 namespace {
-
-// A memory stream and what was written to it.
-class Captured {
- public:
-  Captured() : stream_(open_memstream(&buffer_, &size_)) {}
-  ~Captured() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::FILE* stream() { return stream_; }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  std::FILE* stream_;
-};
 
 struct Answer {
   CommandLine line;
@@ -44,8 +26,8 @@ Answer answer(std::vector<std::string> words) {
   argv.push_back(nullptr);
   Answer result;
   result.line = parse_command_line(static_cast<int>(words.size()), argv.data());
-  Captured out;
-  Captured err;
+  CapturedStream out;
+  CapturedStream err;
   result.status = answer_printing_mode(result.line, out.stream(), err.stream());
   result.out = out.text();
   result.err = err.text();
@@ -176,7 +158,7 @@ TEST(ProgramOptionsTest, AnOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
     std::string program = "krondal";
     std::string word = option;
     char* argv[] = {program.data(), word.data(), nullptr};
-    Captured err;
+    CapturedStream err;
     EXPECT_EQ(answer_printing_mode(parse_command_line(2, argv), full, err.stream()), 1);
     EXPECT_EQ(err.text(), "krondal: cannot write standard output: No space left on device\n");
     std::clearerr(full);

@@ -27,26 +27,6 @@ namespace fs = std::filesystem;
 // the glyph was asked for.
 char32_t test_glyph(uint8_t byte) { return 0x100 + byte; }
 
-// A memory stream and what was written to it.
-class Captured {
- public:
-  Captured() : stream_(open_memstream(&buffer_, &size_)) {}
-  ~Captured() {
-    std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::FILE* stream() { return stream_; }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  std::FILE* stream_;
-};
-
 struct Outcome {
   int status;
   std::string out;
@@ -66,21 +46,21 @@ class SettingsCommandsTest : public AppTest {
   using AppTest::table_name;
 
   Outcome show(bool json = false) {
-    Captured out;
-    Captured err;
+    CapturedStream out;
+    CapturedStream err;
     const int status =
         show_settings(program_.c_str(), json, test_glyph, out.stream(), err.stream());
     return Outcome{status, out.text(), err.text()};
   }
   Outcome check() {
-    Captured out;
-    Captured err;
+    CapturedStream out;
+    CapturedStream err;
     const int status = check_settings(program_.c_str(), test_glyph, out.stream(), err.stream());
     return Outcome{status, out.text(), err.text()};
   }
   Outcome set(const std::vector<std::string>& assignments,
               std::optional<std::string> name = std::nullopt, const char* directory = nullptr) {
-    Captured err;
+    CapturedStream err;
     const int status =
         set_settings(program_.c_str(), SetRequest{assignments, name, directory}, err.stream());
     return Outcome{status, "", err.text()};
@@ -171,14 +151,14 @@ TEST_F(SettingsCommandsTest, ShowPrintsALongPathWholeAndAByteBeyondAsciiAsItsGly
 }
 
 TEST_F(SettingsCommandsTest, ShowJsonGivesEverySettingByName) {
-  SettingsValues values;
-  values.mouse = 1;
-  values.verpix = 10;
-  values.horpix = 5;
-  values.wverpix = 4;
-  values.whorpix = 24;
-  values.adapter = 2;  // counts as not selected, as on the summary
-  values.ramdisk_path = "E:\\\"R\"\\";
+  // A display type of 2 counts as not selected, as on the summary.
+  SettingsValues values{.adapter = 2,
+                        .mouse = 1,
+                        .verpix = 10,
+                        .horpix = 5,
+                        .wverpix = 4,
+                        .whorpix = 24,
+                        .ramdisk_path = "E:\\\"R\"\\"};
   values.paths[4] = "C:\\\x82\t\\";
   make_settings_table(values);
   put_short(kFieldMouseWhorpix, -32768);  // no value
@@ -253,7 +233,7 @@ TEST_F(SettingsCommandsTest, OutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   for (int command = 0; command < 3; ++command) {
     SCOPED_TRACE(command);
-    Captured err;
+    CapturedStream err;
     const int status =
         command == 2
             ? check_settings(program_.c_str(), test_glyph, full, err.stream())
