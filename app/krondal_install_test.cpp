@@ -387,6 +387,12 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
     EXPECT_EQ(full.standard_error,
               "krondal: cannot write standard output: No space left on device\n");
   }
+  // The Display Error line too (no terminal here), its status kept.
+  const DetachedRun display_error = run_into_full_disk(program, "</dev/null");
+  EXPECT_EQ(display_error.exit_code, 13);
+  EXPECT_EQ(display_error.standard_error.rfind(
+                "krondal: cannot write standard output: No space left on device\n", 0),
+            0u);
   EXPECT_EQ(file_bytes(table), by_screens);
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
   fs::permissions(directory, fs::perms::owner_all);

@@ -9,6 +9,7 @@
 #include "app/program_path.h"
 #include "app/settings_layout.h"
 #include "app/settings_summary.h"
+#include "app/standard_output.h"
 #include "app/title_screen.h"
 #include "platform/pc.h"
 #include "platform/video_state.h"
@@ -50,8 +51,7 @@ int krondal_main(int argc, char** argv) {
 
   save_video_state();
   if (!in_text_mode()) {
-    std::fputs(kDisplayError, stdout);
-    std::fflush(stdout);
+    print_output(kDisplayError, stdout, stderr);  // a line that cannot be written is told
     return kDisplayErrorStatus;
   }
   screen_clear();
