@@ -453,6 +453,21 @@ TEST_F(SettingsCommandsTest, ARefusedValueNamesTheSettingAndTheRuleAndNothingIsW
   }
 }
 
+TEST_F(SettingsCommandsTest, AnEmptyPathKeepsTheStoredOneOnlyWhenItStillFitsItsField) {
+  // Another program stored 200 characters without the final backslash: Enter alone on the
+  // screen would add it, and the field cannot hold 201.
+  SettingsValues values;
+  values.paths[0] = std::string(200, 'P');
+  make_settings_table(values);
+  const std::string before = file_bytes(db_file());
+  const Outcome refused = set({"help_system=no", "path_tirvekmn="});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "krondal: path_tirvekmn: '" + values.paths[0] +
+                             "' is refused: with its white space removed and its final \\ the "
+                             "path is longer than its field's 200 characters\n");
+  EXPECT_EQ(file_bytes(db_file()), before);
+}
+
 TEST_F(SettingsCommandsTest, WithoutATableSetAsksForTheNameAndMakesNothing) {
   const Outcome refused = set({"help_system=no"});
   EXPECT_EQ(refused.status, 1);
