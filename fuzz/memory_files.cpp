@@ -1,5 +1,6 @@
 #include "fuzz/memory_files.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -65,6 +66,7 @@ bool failing(Call call) {
   if (state.fail_at[call] == 0 || n != state.fail_at[call]) return false;
   state.fail_at[call] = 0;
   state.failed = call;
+  errno = EIO;  // as an I/O error fails
   return true;
 }
 

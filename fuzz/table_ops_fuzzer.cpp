@@ -159,14 +159,14 @@ bool read_table(TableHandle* t, const Shape& shape, Table* table) {
     if (n == count) break;
     if (tNext(t) != n + 1) return false;
   }
-  if (tNext(t) != -1 || tErrno != 17) return false;
+  if (tNext(t) != -1 || tErrno != kErrAfterEnd) return false;
   if (tSeek(t, 0, 2) != count) return false;
   for (int32_t n = count;; --n) {
     if (!(read_record(t, shape) == (*table)[static_cast<size_t>(n - 1)])) return false;
     if (n == 1) break;
     if (tPrev(t) != n - 1) return false;
   }
-  return tPrev(t) == -1 && tErrno == 16;
+  return tPrev(t) == -1 && tErrno == kErrBeforeBegin;
 }
 
 // ---- One run ----
@@ -295,9 +295,9 @@ class Run {
   // The record tSeek must reach, or the error it must give.
   int32_t expected_seek(int32_t offset, int16_t origin, int16_t* error) const {
     const int64_t n = count(), wide = offset;
-    *error = 0;
+    *error = kErrNone;
     if (n == 0 || (current_ == 0 && origin == 1)) {
-      *error = 15;
+      *error = kErrEmptyTable;
       return -1;
     }
     int64_t target = 0;
@@ -312,12 +312,12 @@ class Run {
         target = n + wide;
         break;
       default:
-        *error = 14;
+        *error = kErrSeekOrigin;
         return -1;
     }
-    if (target < 1) *error = 16;
-    if (target > n) *error = 17;
-    return *error == 0 ? static_cast<int32_t>(target) : -1;
+    if (target < 1) *error = kErrBeforeBegin;
+    if (target > n) *error = kErrAfterEnd;
+    return *error == kErrNone ? static_cast<int32_t>(target) : -1;
   }
 
   void seek(int32_t offset, int16_t origin) {

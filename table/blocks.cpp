@@ -5,6 +5,16 @@
 #include "table/journal.h"
 #include "table/save.h"
 
+namespace {
+
+// A block read that came up short (`got` bytes) or failed (-1).
+int16_t read_failure(const TableHandle* t, int32_t got) {
+  return got < 0 ? os_failure(kErrBlockRead, t->file_name)
+                 : content_failure(kErrBlockRead, t->file_name);
+}
+
+}  // namespace
+
 int32_t block_position(const TableHandle* t, uint16_t block) {
   return header_size(t) + (static_cast<int32_t>(block) - 1) * block_bytes(t);
 }
@@ -19,9 +29,10 @@ bool block_head_consistent(const TableHandle* t, const uint8_t* head) {
 
 int16_t read_block_head(const TableHandle* t, uint16_t block, uint8_t* head) {
   if (block == 0 || block > block_count(t)) return kErrDamagedBlock;
-  if (read_table(t->view, t->file_number, head, kBlockHeaderBytes, block_position(t, block)) !=
-      kBlockHeaderBytes) {
-    return kErrBlockRead;
+  if (const int32_t got =
+          read_table(t->view, t->file_number, head, kBlockHeaderBytes, block_position(t, block));
+      got != kBlockHeaderBytes) {
+    return read_failure(t, got);
   }
   return block_head_consistent(t, head) ? kErrNone : kErrDamagedBlock;
 }
@@ -33,7 +44,7 @@ int16_t flush_block(TableHandle* t) {
   }
   const int32_t position = block_position(t, t->current_block);
   if (file_io().write_at(t->file_number, t->block, block_bytes(t), position) != block_bytes(t)) {
-    return kErrBlockWrite;
+    return os_failure(kErrBlockWrite, t->file_name);
   }
   t->change_flags &= static_cast<uint8_t>(~kBlockChanged);
   return kErrNone;
@@ -42,10 +53,11 @@ int16_t flush_block(TableHandle* t) {
 int16_t read_block(TableHandle* t, uint16_t block) {
   if (const int16_t error = flush_block(t); error != kErrNone) return error;
   if (block == 0 || block > block_count(t)) return kErrDamagedBlock;
-  if (read_table(t->view, t->file_number, t->block, block_bytes(t), block_position(t, block)) !=
-      block_bytes(t)) {
+  if (const int32_t got =
+          read_table(t->view, t->file_number, t->block, block_bytes(t), block_position(t, block));
+      got != block_bytes(t)) {
     lose_position(t);
-    return kErrBlockRead;
+    return read_failure(t, got);
   }
   if (!block_head_consistent(t, t->block)) {
     lose_position(t);

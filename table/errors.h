@@ -1,6 +1,11 @@
-// The engine's error numbers. Every internal step returns one of them (kErrNone for
-// success) and passes the first non-zero number up unchanged; the public operation stores
-// it in tErrno. tErrMsg (table.h) gives the texts.
+// The engine's error numbers (their constants and texts are in table.h). Every internal
+// step returns one of them (kErrNone for success) and passes the first non-zero number up
+// unchanged; the public operation stores it in tErrno with set_error.
+//
+// A step that fails notes what the number alone does not say: the system's errno behind
+// it (os_failure) or none (content_failure), and the file it concerns. set_error hands
+// the note on to tOsErrno and tErrFile() when the number it stores is the noted one;
+// otherwise both say "none".
 #ifndef KRONDAL_TABLE_ERRORS_H_
 #define KRONDAL_TABLE_ERRORS_H_
 
@@ -8,36 +13,31 @@
 
 #include "table/table.h"
 
-constexpr int16_t kErrNone = 0;
-constexpr int16_t kErrUnlink = 1;           // removing fails; no first record on opening
-constexpr int16_t kErrTableName = 2;        // the table name breaks the name rules
-constexpr int16_t kErrNoTable = 3;          // emptying: the file cannot be opened
-constexpr int16_t kErrIndexFields = 4;      // an index field count other than 0
-constexpr int16_t kErrFieldCount = 5;       // a field count outside 1 to 255
-constexpr int16_t kErrFieldName = 6;        // a field name breaks the name rules
-constexpr int16_t kErrFieldType = 7;        // a type string is not valid
-constexpr int16_t kErrNoMemory = 8;         // no memory for a header, handle or block
-constexpr int16_t kErrHeaderSeek = 9;       // not raised: reads and writes name their offset
-constexpr int16_t kErrFileOpen = 10;        // the file cannot be created or opened
-constexpr int16_t kErrHeaderRead = 11;      // the header cannot be read fully
-constexpr int16_t kErrHeaderWrite = 12;     // the header cannot be written fully
-constexpr int16_t kErrClose = 13;           // closing the file fails
-constexpr int16_t kErrSeekOrigin = 14;      // an origin other than 0, 1 and 2
-constexpr int16_t kErrEmptyTable = 15;      // positioning without a current record
-constexpr int16_t kErrBeforeBegin = 16;     // positioning before record 1
-constexpr int16_t kErrAfterEnd = 17;        // positioning beyond the last record
-constexpr int16_t kErrBlockRead = 18;       // a block cannot be read fully
-constexpr int16_t kErrBlockWrite = 20;      // a block cannot be written fully
-constexpr int16_t kErrBadHandle = 21;       // a handle without the magic
-constexpr int16_t kErrPassword = 22;        // the header's encryption word is not 0
-constexpr int16_t kErrDamagedHeader = 23;   // the header contradicts itself
-constexpr int16_t kErrDamagedBlock = 24;    // a block contradicts the header
-constexpr int16_t kErrRecordTooLarge = 25;  // a record size above 31,738 bytes
-constexpr int16_t kErrTableFull = 26;       // no block number is left for a new block
+// The noted error number, 0 for none, and whether tOsErrno and tErrFile() tell of a
+// failure (both read by set_error's quick test).
+extern int16_t g_noted_error;
+extern bool g_failure_shown;
 
-// Stores `error` in tErrno and returns it (inline: every move and append calls it).
+// Notes that a system call failed with the errno it left, concerning `path` (null: the
+// caller names the file, see failure_about), and returns `error`.
+int16_t os_failure(int16_t error, const char* path);
+// Notes a failure that is no system call's (file contents, a short file), with errno 0.
+int16_t content_failure(int16_t error, const char* path);
+// Names `path` as the file of `error` where no file was named for it yet (with errno 0
+// when nothing was noted for it); returns `error`.
+int16_t failure_about(int16_t error, const char* path);
+// Gives `error`, noted as `from` was (its errno and file), or with errno 0 and `path`
+// when `from` was not noted.
+int16_t failure_renumbered(int16_t from, int16_t error, const char* path);
+
+// Hands the note on to tOsErrno and tErrFile() for `error` and clears it.
+void settle_failure(int16_t error);
+
+// Stores `error` in tErrno, and with it tOsErrno and tErrFile(), and returns it (inline:
+// every move and append calls it; a success after a success touches nothing else).
 inline int16_t set_error(int16_t error) {
   tErrno = error;
+  if (error != kErrNone || g_noted_error != kErrNone || g_failure_shown) settle_failure(error);
   return error;
 }
 

@@ -40,6 +40,7 @@ constexpr MessageCase kMessages[] = {
     {24, "table block is damaged"},
     {25, "record size above 31738 bytes"},
     {26, "table is full - no block number left"},
+    {27, "table in use - locked by another program"},
     // Numbers without a text of their own.
     {19, "unknown error number:  19"},
     {-5, "unknown error number:  -5"},

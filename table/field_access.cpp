@@ -21,6 +21,13 @@ inline const FieldSlot* slot_of(const TableHandle* t, int16_t field) {
   return index < t->fields ? &t->field_slots[index] : nullptr;
 }
 
+// The field's slot for a write: none also on a handle that can never write (a read-only
+// handle has no writable fields).
+inline const FieldSlot* writable_slot(const TableHandle* t, int16_t field) {
+  const unsigned index = static_cast<unsigned>(field) - 1u;
+  return index < t->writable_fields ? &t->field_slots[index] : nullptr;
+}
+
 // Without a current record there are no field bytes. A current record means a block is
 // held (the handle's invariant: tClose loses the position when it releases the buffer),
 // so the record number alone tells.
@@ -123,7 +130,7 @@ int16_t tGetField(TableHandle* table, int16_t field, char* buffer) {
 }
 
 int16_t tPutField(TableHandle* table, int16_t field, const char* text) {
-  const FieldSlot* slot = slot_of(table, field);
+  const FieldSlot* slot = writable_slot(table, field);
   if (slot == nullptr || text == nullptr || !has_record(table)) return 0;
   // Checked by the descriptor word itself: a field of none of the five types is refused.
   const uint16_t descriptor = slot->descriptor;
@@ -146,7 +153,7 @@ int16_t tGetShort(TableHandle* table, int16_t field, int16_t* value) {
 }
 
 int16_t tPutShort(TableHandle* table, int16_t field, int16_t value) {
-  const FieldSlot* slot = slot_of(table, field);
+  const FieldSlot* slot = writable_slot(table, field);
   if (slot == nullptr || slot->descriptor != kDescriptorShort || !has_record(table)) return 0;
   encode_short(field_bytes(table, slot), value);
   table->change_flags |= kBlockChanged;
@@ -163,7 +170,7 @@ int16_t tGetNum(TableHandle* table, int16_t field, double* value) {
 }
 
 int16_t tPutNum(TableHandle* table, int16_t field, double value) {
-  const FieldSlot* slot = slot_of(table, field);
+  const FieldSlot* slot = writable_slot(table, field);
   if (slot == nullptr || !is_number(slot->descriptor) || !has_record(table)) return 0;
   encode_number(field_bytes(table, slot), value);
   table->change_flags |= kBlockChanged;

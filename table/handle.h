@@ -50,6 +50,8 @@ struct TableHandle {
   // word and its offset in a record, taken once from the header when the handle is made,
   // so that a field call reads one slot instead of the header and adds no field sizes.
   uint16_t fields;
+  // The fields a field write may change: all of them, or none on a read-only handle.
+  uint16_t writable_fields;
   FieldSlot field_slots[kMaxFieldCount];
   char table_name[kBaseNameBytes];  // the base name in capitals
 
@@ -62,9 +64,12 @@ struct TableHandle {
   uint16_t saved_high;
   int64_t original_length;  // the file's length when the table was opened or created
   JournalWriter journal;
-  // tExists only: the journal that rolling back will put back; reads see the table as
-  // it will be then. Null otherwise.
+  // tExists and tOpenRead: the journal that rolling back will put back; reads see the
+  // table as it will be then. Null otherwise.
   const JournalView* view;
+  // A handle of tOpenRead: it writes nothing. Its journal view, if any, is own_view.
+  bool read_only;
+  JournalView own_view;
   char file_name[kTableFileNameBytes];  // the table's file: its name and ".db"
 };
 

@@ -132,7 +132,9 @@ int16_t build_header(const char* table_name, int field_count, const char* const*
 int16_t read_header(int file, const JournalView* view, uint8_t** header) {
   const FileIo& io = file_io();
   uint8_t fixed[kHdrFixedSize];
-  if (read_table(view, file, fixed, kHdrFixedSize, 0) != kHdrFixedSize) return kErrHeaderRead;
+  if (const int32_t got = read_table(view, file, fixed, kHdrFixedSize, 0); got != kHdrFixedSize) {
+    return got < 0 ? os_failure(kErrHeaderRead, nullptr) : content_failure(kErrHeaderRead, nullptr);
+  }
   if (get_u16(fixed + kHdrEncryption) != 0) return kErrPassword;
   if (const int16_t error = check_fixed_part(fixed); error != kErrNone) return error;
 
@@ -140,8 +142,9 @@ int16_t read_header(int file, const JournalView* view, uint8_t** header) {
   auto* h = static_cast<uint8_t*>(io.allocate(static_cast<size_t>(size)));
   if (h == nullptr) return kErrNoMemory;
   int16_t error = kErrNone;
-  if (read_table(view, file, h, size, 0) != size) {
-    error = kErrHeaderRead;
+  if (const int32_t got = read_table(view, file, h, size, 0); got != size) {
+    error =
+        got < 0 ? os_failure(kErrHeaderRead, nullptr) : content_failure(kErrHeaderRead, nullptr);
   } else if (get_u16(h + kHdrEncryption) != 0) {
     error = kErrPassword;  // the file changed between the two reads: check it again
   } else if (get_u16(h + kHdrHeaderSize) != size || check_fixed_part(h) != kErrNone) {
@@ -162,6 +165,6 @@ int16_t read_header(int file, const JournalView* view, uint8_t** header) {
 int16_t write_header(int file, const uint8_t* header) {
   const FileIo& io = file_io();
   const int size = get_u16(header + kHdrHeaderSize);
-  if (io.write_at(file, header, size, 0) != size) return kErrHeaderWrite;
+  if (io.write_at(file, header, size, 0) != size) return os_failure(kErrHeaderWrite, nullptr);
   return kErrNone;
 }

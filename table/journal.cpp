@@ -108,8 +108,11 @@ int16_t copy_bytes(int from, int64_t from_offset, int to, int64_t to_offset, int
   uint8_t chunk[kCopyBytes];
   for (int64_t done = 0; done < count;) {
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(count - done, kCopyBytes));
-    if (io.read_at(from, chunk, n, from_offset + done) != n) return kErrBlockRead;
-    if (io.write_at(to, chunk, n, to_offset + done) != n) return kErrBlockWrite;
+    if (io.read_at(from, chunk, n, from_offset + done) != n) {
+      return os_failure(kErrBlockRead, nullptr);
+    }
+    if (io.write_at(to, chunk, n, to_offset + done) != n)
+      return os_failure(kErrBlockWrite, nullptr);
     done += n;
   }
   return kErrNone;
@@ -121,7 +124,7 @@ int16_t put_back(const JournalView* view, int table) {
   for (uint32_t position = view->last_record; position != 0;) {
     uint8_t head[kRecHeadBytes];
     if (io.read_at(view->file, head, kRecHeadBytes, position) != kRecHeadBytes) {
-      return kErrBlockRead;
+      return os_failure(kErrBlockRead, nullptr);
     }
     if (const int16_t error = copy_bytes(view->file, int64_t{position} + kRecHeadBytes, table,
                                          get_u32(head + kRecOffset), get_u32(head + kRecLength));
@@ -148,7 +151,7 @@ JournalWriter idle_journal() { return JournalWriter{kNoJournal, 0, 0, 0, 0}; }
 int16_t journal_start(JournalWriter* writer, const char* journal, int64_t original_length) {
   const FileIo& io = file_io();
   const int file = io.create(journal);
-  if (file < 0) return kErrFileOpen;
+  if (file < 0) return os_failure(kErrFileOpen, journal);
   writer->file = static_cast<int16_t>(file);
   writer->salt = new_salt();
   writer->original_length = original_length;
@@ -157,6 +160,7 @@ int16_t journal_start(JournalWriter* writer, const char* journal, int64_t origin
   uint8_t header[kJnlHeaderBytes];
   fill_header(header, static_cast<uint32_t>(original_length), writer->salt);
   if (io.write_at(file, header, kJnlHeaderBytes, 0) != kJnlHeaderBytes) {
+    os_failure(kErrBlockWrite, journal);
     journal_close(writer);
     return kErrBlockWrite;
   }
@@ -174,14 +178,18 @@ int16_t journal_copy(JournalWriter* writer, int table_file, int64_t offset, int6
   const int64_t data = int64_t{writer->end} + kRecHeadBytes;
   for (int64_t done = 0; done < length;) {
     const int32_t n = static_cast<int32_t>(std::min<int64_t>(length - done, kCopyBytes));
-    if (io.read_at(table_file, chunk, n, offset + done) != n) return kErrBlockRead;
-    if (io.write_at(writer->file, chunk, n, data + done) != n) return kErrBlockWrite;
+    if (const int32_t got = io.read_at(table_file, chunk, n, offset + done); got != n) {
+      return got < 0 ? os_failure(kErrBlockRead, nullptr) : content_failure(kErrBlockRead, nullptr);
+    }
+    if (io.write_at(writer->file, chunk, n, data + done) != n) {
+      return os_failure(kErrBlockWrite, nullptr);
+    }
     crc = crc_update(crc, chunk, static_cast<size_t>(n));
     done += n;
   }
   put_u32(head + kRecChecksum, crc);
   if (io.write_at(writer->file, head, kRecHeadBytes, writer->end) != kRecHeadBytes) {
-    return kErrBlockWrite;
+    return os_failure(kErrBlockWrite, nullptr);
   }
   writer->last_record = writer->end;
   writer->end += static_cast<uint32_t>(kRecHeadBytes + length);
@@ -190,15 +198,15 @@ int16_t journal_copy(JournalWriter* writer, int table_file, int64_t offset, int6
 
 int16_t journal_sync(JournalWriter* writer, const char* journal, bool created) {
   const FileIo& io = file_io();
-  if (io.sync(writer->file) != 0) return kErrBlockWrite;
-  if (created && io.sync_directory(journal) != 0) return kErrBlockWrite;
+  if (io.sync(writer->file) != 0) return os_failure(kErrBlockWrite, journal);
+  if (created && io.sync_directory(journal) != 0) return os_failure(kErrBlockWrite, journal);
   return kErrNone;
 }
 
 int16_t journal_commit(JournalWriter* writer, const char* journal) {
   const FileIo& io = file_io();
   journal_close(writer);
-  if (io.remove(journal) != 0) return kErrUnlink;
+  if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
   io.sync_directory(journal);  // where it fails, the removal is as safe as the system makes it
   return kErrNone;
 }
@@ -215,10 +223,11 @@ int16_t open_journal(const char* journal, JournalView* view, bool* incomplete) {
   view->file = kNoJournal;
   const int file = io.open_reading(journal);
   if (file == kFileMissing) return kErrNone;
-  if (file < 0) return kErrFileOpen;
+  if (file < 0) return os_failure(kErrFileOpen, journal);
   uint8_t header[kJnlHeaderBytes];
   const int32_t got = io.read_at(file, header, kJnlHeaderBytes, 0);
   if (got < 0) {
+    os_failure(kErrBlockRead, journal);
     io.close(file);
     return kErrBlockRead;
   }
@@ -284,25 +293,31 @@ int16_t recover_table(const char* table_file) {
       if (probe >= 0) io.close(probe);
       close_journal(&view);
       // A table that is gone has nothing to roll back into; its journal goes with it.
-      if (probe != kFileMissing) return kErrFileOpen;
+      if (probe != kFileMissing) return os_failure(kErrFileOpen, table_file);
     } else {
       // A file marked read-only, or not a regular file, is not written, not even to put
       // it back.
       FileFacts facts{};
-      int16_t error = io.facts(table, &facts) != 0 || !facts.regular || !facts.writable
-                          ? kErrFileOpen
-                          : kErrNone;
-      if (error == kErrNone) error = put_back(&view, table);
-      if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
-        error = kErrBlockWrite;
+      int16_t error = kErrNone;
+      if (io.facts(table, &facts) != 0) {
+        error = os_failure(kErrFileOpen, table_file);
+      } else if (!facts.regular || !facts.writable) {
+        error = content_failure(kErrFileOpen, table_file);
       }
-      if (error == kErrNone && io.sync(table) != 0) error = kErrBlockWrite;
+      if (error == kErrNone) {
+        error = put_back(&view, table);
+        failure_about(error, error == kErrBlockRead ? journal : table_file);
+      }
+      if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
+        error = os_failure(kErrBlockWrite, table_file);
+      }
+      if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, table_file);
       io.close(table);
       close_journal(&view);
       if (error != kErrNone) return error;
     }
   }
-  if (io.remove(journal) != 0) return kErrUnlink;
+  if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
   io.sync_directory(journal);
   return kErrNone;
 }

@@ -57,7 +57,9 @@ int16_t make_handle(uint8_t* header, int file, const char* base, const char* fil
     t->field_slots[i] = FieldSlot{descriptor, static_cast<uint16_t>(offset)};
     offset += descriptor_size(descriptor);
   }
+  t->writable_fields = t->fields;
   t->journal = idle_journal();
+  t->own_view.file = kNoJournal;
   std::strcpy(t->file_name, file_name);  // a checked name: it fits
   *result = t;
   return kErrNone;
@@ -67,6 +69,7 @@ void release_handle(TableHandle* t) {
   const FileIo& io = file_io();
   t->magic = 0;
   journal_close(&t->journal);
+  close_journal(&t->own_view);
   io.release(t->block);
   io.release(t->header);
   io.release(t);
@@ -84,27 +87,38 @@ int16_t check_name(const char* name, char* base, char* file_name) {
 // What tOpen asks of a file before it reads it: a regular file with a write permission
 // bit (one without counts as marked read-only, whoever runs the program). Its length
 // (through `view`: once rolled back) goes into *length.
-int16_t check_file(int file, const JournalView* view, int64_t* length) {
+int16_t check_file(int file, const char* file_name, bool writing, const JournalView* view,
+                   int64_t* length) {
   FileFacts facts{};
-  if (file_io().facts(file, &facts) != 0 || !facts.regular || !facts.writable) {
-    return kErrFileOpen;
+  if (file_io().facts(file, &facts) != 0) return os_failure(kErrFileOpen, file_name);
+  if (!facts.regular || (writing && !facts.writable)) {
+    return content_failure(kErrFileOpen, file_name);
   }
   *length = view != nullptr ? rolled_back_length(view) : facts.size;
   return kErrNone;
 }
 
-// tOpen after any journal has been dealt with; `view` as in read_header.
-int16_t open_table(const char* name, const JournalView* view, TableHandle** result) {
+// The table file of `name`, open for reading and writing, or for reading only.
+int open_file(const char* file_name, bool writing) {
+  const FileIo& io = file_io();
+  if (writing) return io.open_existing(file_name);
+  const int file = io.open_reading(file_name);
+  return file == kFileMissing ? -1 : file;  // errno stays ENOENT
+}
+
+// tOpen (`writing`) or tOpenRead after any journal has been dealt with; `view` as in
+// read_header.
+int16_t open_table(const char* name, bool writing, const JournalView* view, TableHandle** result) {
   char base[kBaseNameBytes];
   char file_name[kTableFileNameBytes];
   if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
   const FileIo& io = file_io();
-  const int file = io.open_existing(file_name);
-  if (file < 0) return kErrFileOpen;
+  const int file = open_file(file_name, writing);
+  if (file < 0) return os_failure(kErrFileOpen, file_name);
   int64_t length = 0;
   uint8_t* header = nullptr;
-  int16_t error = check_file(file, view, &length);
-  if (error == kErrNone) error = read_header(file, view, &header);
+  int16_t error = check_file(file, file_name, writing, view, &length);
+  if (error == kErrNone) error = failure_about(read_header(file, view, &header), file_name);
   TableHandle* t = nullptr;
   if (error == kErrNone) {
     error = make_handle(header, file, base, file_name, &t);
@@ -112,7 +126,8 @@ int16_t open_table(const char* name, const JournalView* view, TableHandle** resu
   }
   if (error == kErrNone && length < table_extent(t)) {
     release_handle(t);
-    error = kErrDamagedHeader;  // the header claims blocks the file does not hold
+    // The header claims blocks the file does not hold.
+    error = content_failure(kErrDamagedHeader, file_name);
   }
   if (error != kErrNone) {
     io.close(file);
@@ -120,10 +135,17 @@ int16_t open_table(const char* name, const JournalView* view, TableHandle** resu
   }
   t->original_length = length;
   t->view = view;
-  if (record_count(t) != 0 && move_to(t, 0, 0) != kErrNone) {
-    release_handle(t);
-    io.close(file);
-    return kErrUnlink;
+  if (!writing) {
+    t->read_only = true;
+    t->writable_fields = 0;
+  }
+  if (record_count(t) != 0) {
+    if (const int16_t move_error = move_to(t, 0, 0); move_error != kErrNone) {
+      release_handle(t);
+      io.close(file);
+      // What made record 1 unreachable stays noted: a failed read is no damage.
+      return failure_renumbered(move_error, kErrUnlink, file_name);
+    }
   }
   *result = t;
   return kErrNone;
@@ -165,10 +187,10 @@ int16_t create_table(const char* name, int16_t count, const char* const* names,
   const int file = io.create(file_name);
   if (file < 0) {
     io.release(header);
-    return kErrFileOpen;
+    return os_failure(kErrFileOpen, file_name);
   }
   put_u16(header + kHdrFileNumber, static_cast<uint16_t>(file));
-  int16_t error = write_header(file, header);
+  int16_t error = failure_about(write_header(file, header), file_name);
   TableHandle* t = nullptr;
   if (error == kErrNone) error = make_handle(header, file, base, file_name, &t);
   if (error != kErrNone) {
@@ -209,7 +231,7 @@ int16_t close_table(TableHandle* t) {
     // The system frees the file number even when closing reports an error, and it may soon
     // belong to another file: a tClose called again must not close it a second time.
     t->file_number = kNoFile;
-    if (closed != 0) return kErrClose;
+    if (closed != 0) return os_failure(kErrClose, t->file_name);
   }
   release_handle(t);
   return kErrNone;
@@ -219,7 +241,7 @@ int16_t close_table(TableHandle* t) {
 // read_header.
 int16_t open_and_close(const char* name, const JournalView* view) {
   TableHandle* t = nullptr;
-  if (const int16_t error = open_table(name, view, &t); error != kErrNone) return error;
+  if (const int16_t error = open_table(name, true, view, &t); error != kErrNone) return error;
   const int16_t error = close_table(t);
   if (error == kErrClose) close_table(t);  // the second call only releases the handle
   return error;
@@ -241,12 +263,37 @@ int16_t exists_table(const char* name) {
   return error;
 }
 
+// tOpenRead: the journal, if one is complete, is read through and never put back.
+int16_t open_reading_only(const char* name, TableHandle** result) {
+  char base[kBaseNameBytes];
+  char file_name[kTableFileNameBytes];
+  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
+  char journal[kJournalNameBytes];
+  journal_name(file_name, journal, sizeof journal);
+  JournalView view{};
+  bool incomplete = false;
+  if (const int16_t error = open_journal(journal, &view, &incomplete); error != kErrNone) {
+    return failure_about(error, journal);
+  }
+  TableHandle* t = nullptr;
+  if (const int16_t error = open_table(name, false, view.file != kNoJournal ? &view : nullptr, &t);
+      error != kErrNone) {
+    close_journal(&view);
+    return error;
+  }
+  // The handle keeps the view open until tClose.
+  t->own_view = view;
+  t->view = view.file != kNoJournal ? &t->own_view : nullptr;
+  *result = t;
+  return kErrNone;
+}
+
 int16_t delete_table(const char* name) {
   if (const int16_t error = recover_named(name); error != kErrNone) return error;
   if (const int16_t error = open_and_close(name, nullptr); error != kErrNone) return error;
   char file_name[kTableFileNameBytes];
   table_file_name(name, file_name);
-  return file_io().remove(file_name) == 0 ? kErrNone : kErrUnlink;
+  return file_io().remove(file_name) == 0 ? kErrNone : os_failure(kErrUnlink, file_name);
 }
 
 // tEmpty's header: no records and no blocks, the file number of an emptied table.
@@ -265,14 +312,22 @@ int16_t read_and_save(const char* file_name, const char* journal, JournalWriter*
                       uint8_t** header) {
   const FileIo& io = file_io();
   const int file = io.open_existing(file_name);
-  if (file < 0) return kErrNoTable;
+  if (file < 0) return os_failure(kErrNoTable, file_name);
   FileFacts facts{};
-  int16_t error = io.facts(file, &facts) != 0 || !facts.regular || !facts.writable
-                      ? kErrNoTable
-                      : read_header(file, nullptr, header);
+  int16_t error = kErrNone;
+  if (io.facts(file, &facts) != 0) {
+    error = os_failure(kErrNoTable, file_name);
+  } else if (!facts.regular || !facts.writable) {
+    error = content_failure(kErrNoTable, file_name);
+  } else {
+    error = failure_about(read_header(file, nullptr, header), file_name);
+  }
   if (error == kErrNone) {
     error = journal_start(writer, journal, facts.size);
-    if (error == kErrNone) error = journal_copy(writer, file, 0, facts.size);
+    if (error == kErrNone) {
+      error = journal_copy(writer, file, 0, facts.size);
+      failure_about(error, error == kErrBlockRead ? file_name : journal);
+    }
     if (error == kErrNone) error = journal_sync(writer, journal, true);
     if (error != kErrNone) {
       journal_close(writer);
@@ -281,9 +336,9 @@ int16_t read_and_save(const char* file_name, const char* journal, JournalWriter*
   }
   const bool closed = io.close(file) == 0;
   if (error == kErrNone && !closed) {
+    error = os_failure(kErrClose, file_name);
     journal_close(writer);
     io.release(*header);
-    error = kErrClose;
   }
   return error;
 }
@@ -306,12 +361,15 @@ int16_t empty_table(const char* name) {
   // From here on a failure leaves the journal: the next open puts the table back.
   const FileIo& io = file_io();
   const int file = io.create(file_name);
-  int16_t error = file < 0 ? kErrFileOpen : write_header(file, header);
-  if (error == kErrNone && io.sync(file) != 0) error = kErrHeaderWrite;
-  if (file >= 0 && io.close(file) != 0 && error == kErrNone) error = kErrClose;
+  int16_t error = file < 0 ? os_failure(kErrFileOpen, file_name)
+                           : failure_about(write_header(file, header), file_name);
+  if (error == kErrNone && io.sync(file) != 0) error = os_failure(kErrHeaderWrite, file_name);
+  if (file >= 0 && io.close(file) != 0 && error == kErrNone) {
+    error = os_failure(kErrClose, file_name);
+  }
   io.release(header);
   if (error == kErrNone) {
-    error = journal_commit(&writer, journal);
+    error = failure_about(journal_commit(&writer, journal), journal);
   } else {
     journal_close(&writer);
   }
@@ -323,8 +381,14 @@ int16_t empty_table(const char* name) {
 TableHandle* tOpen(const char* name) {
   TableHandle* t = nullptr;
   int16_t error = recover_named(name);
-  if (error == kErrNone) error = open_table(name, nullptr, &t);
+  if (error == kErrNone) error = open_table(name, true, nullptr, &t);
   return set_error(error) == kErrNone ? t : nullptr;
+}
+
+TableHandle* tOpenRead(const char* name) {
+  TableHandle* t = nullptr;
+  set_error(open_reading_only(name, &t));
+  return t;
 }
 
 TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,

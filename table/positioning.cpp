@@ -297,6 +297,11 @@ int32_t tAppend(TableHandle* table) {
     set_error(kErrBadHandle);
     return -1;
   }
+  if (table->read_only) {
+    // A handle of tOpenRead has the file open for reading only.
+    set_error(content_failure(kErrBlockWrite, table->file_name));
+    return -1;
+  }
   if (set_error(append(table)) != kErrNone) return -1;
   return table->record_number;
 }

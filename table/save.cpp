@@ -30,7 +30,11 @@ int16_t copy_original(TableHandle* t, int64_t offset, int64_t length) {
   const int64_t held = std::min(length, t->original_length - offset);
   if (held <= 0) return kErrNone;
   t->save_flags |= kJournalUnsynced;
-  return journal_copy(&t->journal, t->file_number, offset, held);
+  const int16_t error = journal_copy(&t->journal, t->file_number, offset, held);
+  if (error == kErrBlockRead) return failure_about(error, t->file_name);
+  char journal[kJournalNameBytes];
+  journal_name(t->file_name, journal, sizeof journal);
+  return failure_about(error, journal);
 }
 
 }  // namespace
@@ -48,7 +52,7 @@ int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
   if (t->journal.file == kNoJournal) {
     if (const int16_t error = journal_start(&t->journal, journal, t->original_length);
         error != kErrNone) {
-      return error;
+      return failure_about(error, journal);
     }
     // A journal left by a save that could not be committed is replaced: this one holds the
     // originals of the file as that save left it.
@@ -71,7 +75,7 @@ int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
   if ((t->save_flags & kJournalUnsynced) != 0) {
     const bool created = (t->save_flags & kJournalNew) != 0;
     if (const int16_t error = journal_sync(&t->journal, journal, created); error != kErrNone) {
-      return error;
+      return failure_about(error, journal);
     }
     t->save_flags &= static_cast<uint8_t>(~(kJournalUnsynced | kJournalNew));
   }
@@ -83,16 +87,17 @@ int16_t finish_save(TableHandle* t) {
   const bool created = (t->save_flags & kFileCreated) != 0;
   if (!journalled && !created) return kErrNone;  // nothing was written
   const FileIo& io = file_io();
-  if (io.sync(t->file_number) != 0) return kErrBlockWrite;
+  if (io.sync(t->file_number) != 0) return os_failure(kErrBlockWrite, t->file_name);
   if (created) {
     // The file's own entry, made by tCreate.
-    if (io.sync_directory(t->file_name) != 0) return kErrBlockWrite;
+    if (io.sync_directory(t->file_name) != 0) return os_failure(kErrBlockWrite, t->file_name);
     t->save_flags &= static_cast<uint8_t>(~kFileCreated);
   }
   if (journalled) {
     char journal[kJournalNameBytes];
     journal_name(t->file_name, journal, sizeof journal);
-    if (const int16_t error = journal_commit(&t->journal, journal); error != kErrNone) {
+    if (const int16_t error = failure_about(journal_commit(&t->journal, journal), journal);
+        error != kErrNone) {
       // Everything is written and synced, but not committed: the journal stays (closed)
       // until the next try removes it. Writes before that start a new save from the file
       // as it is now.

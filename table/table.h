@@ -50,45 +50,13 @@
 // 18 (the journal cannot be read), 20 (the table cannot be written, cut or synced) or
 // 1 (the journal cannot be removed), and the operation then fails with that number.
 //
-// Error numbers (tErrno) and the texts of tErrMsg:
-//    0 "no error"
-//    1 "unlink failed - write protected disk or r/o file ?"  tDelete cannot remove the
-//      file; tOpen (so tExists, tDelete) cannot make record 1 current; a journal cannot
-//      be removed (tClose, tEmpty: the save is then not committed)
-//    2 "table name not parseable"
-//    3 "table name doesn't exist"          tEmpty cannot open the file
-//    4 "index fields not supported"        tCreate: index field count not 0
-//    5 "number fields must be between 1 and 255"
-//    6 "invalid field name"                tCreate
-//    7 "invalid field type"                tCreate
-//    8 "no memory - malloc failure"        no memory for a header, handle or block buffer
-//    9 "unable to lseek"                   not raised: every read and write names its
-//                                          offset, so there is no positioning to fail
-//   10 "unable to create file"             tCreate/tEmpty cannot create the file;
-//                                          tOpen/tExists/tDelete cannot open it, or it is
-//                                          not a regular file, or it has no write
-//                                          permission bit (marked read-only, for every
-//                                          user, root included); a journal cannot be
-//                                          created
-//   11 "unable to read rd"                 the header cannot be read fully
-//   12 "unable to write rd"                the header cannot be written fully
-//   13 "unable to close table"             closing the file fails
-//   14 "unable to tSeek - origin error"    an origin other than 0, 1, 2
-//   15 "no tSeek allowed in empty file"    moving without a current record
-//   16 "attempt to tSeek before begin of file"
-//   17 "attempt to tSeek after end of file"
-//   18 "unable to read"                    a block cannot be read fully; the original
-//                                          bytes for the journal cannot be read
-//   20 "unable to write"                   a block cannot be written fully; the journal
-//                                          cannot be written or synced; the file cannot
-//                                          be synced at tClose
-//   21 "invalid table pointer "            a handle without the magic (or null)
-//   22 "table is password protected"       the header's encryption word is not 0
-//   23 "table header is damaged"           the header contradicts itself, see below
-//   24 "table block is damaged"            a block contradicts the header, see below
-//   25 "record size above 31738 bytes"     tCreate: the fields do not fit a block
-//   26 "table is full - no block number left"   tAppend needs block 65536
-// Any other number gives "unknown error number: %3d". 19 is not used.
+// Error numbers: tErrno holds one of the kErr constants below (the texts of tErrMsg are
+// in kTableErrors, beside them). With tErrno the engine sets tOsErrno (the system's errno
+// behind the failure, 0 when the failure was not a failed system call: file contents, a
+// name rule, a short file) and tErrFile() (the file the failure concerns). A missing table
+// is 10 with tOsErrno ENOENT. The damage numbers (11 with tOsErrno 0, 23, 24) come only
+// from a file that was read whole and found wrong; a failed read, no memory, an
+// interrupted call, a permission or a lock is never damage.
 //
 // Damaged files are refused, never used. tOpen, tExists and tDelete give 23 for a file
 // shorter than header size + block count x block size, and 10 for a file that is not a
@@ -127,8 +95,97 @@ struct TableHandle;
 constexpr int kTableNameLongestDirectory = 65;
 constexpr int kTableNameLongestBaseName = 8;
 
+// ---- Error numbers (tErrno) ----
+constexpr int16_t kErrNone = 0;
+// tDelete cannot remove the file; tOpen (so tExists, tDelete) cannot make record 1
+// current; a journal cannot be removed (tClose, tEmpty: the save is then not committed).
+constexpr int16_t kErrUnlink = 1;
+constexpr int16_t kErrTableName = 2;    // the table name breaks the name rules
+constexpr int16_t kErrNoTable = 3;      // tEmpty cannot open the file
+constexpr int16_t kErrIndexFields = 4;  // tCreate: an index field count other than 0
+constexpr int16_t kErrFieldCount = 5;   // tCreate: a field count outside 1 to 255
+constexpr int16_t kErrFieldName = 6;    // tCreate: a field name breaks the name rules
+constexpr int16_t kErrFieldType = 7;    // tCreate: a type string is not valid
+constexpr int16_t kErrNoMemory = 8;     // no memory for a header, handle or block buffer
+// Not raised: every read and write names its offset, so there is no positioning to fail.
+constexpr int16_t kErrHeaderSeek = 9;
+// tCreate/tEmpty cannot create the file; tOpen/tExists/tDelete cannot open it, or it is
+// not a regular file, or it has no write permission bit (marked read-only, for every user,
+// root included); a journal or a temporary file cannot be created, or a file is already
+// at the journal's name.
+constexpr int16_t kErrFileOpen = 10;
+constexpr int16_t kErrHeaderRead = 11;   // the header cannot be read fully
+constexpr int16_t kErrHeaderWrite = 12;  // the header cannot be written fully
+constexpr int16_t kErrClose = 13;        // closing the file fails
+constexpr int16_t kErrSeekOrigin = 14;   // tSeek: an origin other than 0, 1 and 2
+constexpr int16_t kErrEmptyTable = 15;   // moving without a current record
+constexpr int16_t kErrBeforeBegin = 16;  // moving before record 1
+constexpr int16_t kErrAfterEnd = 17;     // moving beyond the last record
+// A block cannot be read fully; the original bytes for the journal, or a journal being
+// put back, cannot be read.
+constexpr int16_t kErrBlockRead = 18;
+// A block cannot be written fully; the journal cannot be written or synced; the file or
+// its directory cannot be synced.
+constexpr int16_t kErrBlockWrite = 20;
+constexpr int16_t kErrBadHandle = 21;       // a handle without the magic (or null)
+constexpr int16_t kErrPassword = 22;        // the header's encryption word is not 0
+constexpr int16_t kErrDamagedHeader = 23;   // the header contradicts itself or the file
+constexpr int16_t kErrDamagedBlock = 24;    // a block contradicts the header
+constexpr int16_t kErrRecordTooLarge = 25;  // tCreate: the fields do not fit a block
+constexpr int16_t kErrTableFull = 26;       // tAppend needs block 65536
+// Another handle (in this process or another) has the table open: see "Locks".
+constexpr int16_t kErrInUse = 27;
+
+// An error number and its text, as tErrMsg gives it.
+struct TableError {
+  int16_t number;
+  const char* text;
+};
+
+// Every number the engine raises, or has a text for, with its text (the engine's own, to
+// the letter). Any other number gives "unknown error number: %3d"; 19 is not used.
+constexpr TableError kTableErrors[] = {
+    {kErrNone, "no error"},
+    {kErrUnlink, "unlink failed - write protected disk or r/o file ?"},
+    {kErrTableName, "table name not parseable"},
+    {kErrNoTable, "table name doesn't exist"},
+    {kErrIndexFields, "index fields not supported"},
+    {kErrFieldCount, "number fields must be between 1 and 255"},
+    {kErrFieldName, "invalid field name"},
+    {kErrFieldType, "invalid field type"},
+    {kErrNoMemory, "no memory - malloc failure"},
+    {kErrHeaderSeek, "unable to lseek"},
+    {kErrFileOpen, "unable to create file"},
+    {kErrHeaderRead, "unable to read rd"},
+    {kErrHeaderWrite, "unable to write rd"},
+    {kErrClose, "unable to close table"},
+    {kErrSeekOrigin, "unable to tSeek - origin error"},
+    {kErrEmptyTable, "no tSeek allowed in empty file"},
+    {kErrBeforeBegin, "attempt to tSeek before begin of file"},
+    {kErrAfterEnd, "attempt to tSeek after end of file"},
+    {kErrBlockRead, "unable to read"},
+    {kErrBlockWrite, "unable to write"},
+    {kErrBadHandle, "invalid table pointer "},
+    {kErrPassword, "table is password protected"},
+    {kErrDamagedHeader, "table header is damaged"},
+    {kErrDamagedBlock, "table block is damaged"},
+    {kErrRecordTooLarge, "record size above 31738 bytes"},
+    {kErrTableFull, "table is full - no block number left"},
+    {kErrInUse, "table in use - locked by another program"},
+};
+
 // The number of the most recent failure of an operation that sets it; 0 for none.
 extern int16_t tErrno;
+
+// The system's errno behind the failure that set tErrno; 0 when that failure was not a
+// failed system call (file contents, a name rule, a short file), and after a success. Set
+// together with tErrno by every operation that sets tErrno.
+extern int tOsErrno;
+
+// The path of the file the latest failure concerns (the table, its journal, a temporary
+// file or their directory), "" when none. The engine owns the text; it stays valid until
+// the next operation that sets tErrno.
+const char* tErrFile();
 
 // ---- Whole tables ----
 
@@ -147,6 +204,15 @@ int16_t tExists(const char* name);
 // file too short for its blocks), 8 (memory) or 1 (record 1 cannot be reached). On
 // failure everything taken is released and the file closed.
 TableHandle* tOpen(const char* name);
+
+// Opens the table `name` for reading only. It never writes, creates, cuts or removes a
+// file (nothing is put back, no journal is removed), so it works on a file without write
+// permission and in a directory the user may not write. With a journal beside the table
+// it reads the table as putting the journal back would leave it: the last committed save.
+// Otherwise as tOpen (a file that is not a regular file is 10; the write permission bit is
+// not asked for). Field writes on the handle give 0, tAppend gives -1 with 20, and tClose
+// writes nothing.
+TableHandle* tOpenRead(const char* name);
 
 // Creates the table `name` with `fieldCount` fields, their names and type strings given
 // as parallel lists, replacing an existing file without a question. Checks, in this

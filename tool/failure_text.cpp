@@ -9,47 +9,53 @@ namespace {
 
 constexpr int kErrorTextBytes = 51;  // tErrMsg's buffer
 
-// The errors of opening or moving that mean the file's bytes are not those of a table,
-// each with what it says about the file.
+// The errors of opening or moving that, without a failed system call behind them, mean the
+// file's bytes are not those of a table, each with what it says about the file.
 struct DamageReason {
   int16_t error;
   const char* reason;
 };
 
 constexpr DamageReason kDamageReasons[] = {
-    {1, "its first record cannot be reached"},
-    {9, "its header cannot be reached"},
-    {11, "it is shorter than its header"},
-    {14, "a block cannot be reached"},
-    {18, "a block is cut short"},
-    {23, "its header is damaged or does not fit the file's length"},
-    {24, "a block contradicts the header"},
+    {kErrUnlink, "its first record cannot be reached"},
+    {kErrHeaderRead, "it is shorter than its header"},
+    {kErrBlockRead, "a block is cut short"},
+    {kErrDamagedHeader, "its header is damaged or does not fit the file's length"},
+    {kErrDamagedBlock, "a block contradicts the header"},
 };
 
-const char* damage_reason(int16_t error) {
+const char* damage_reason(int16_t error, int system_error) {
+  if (system_error != 0) return nullptr;
   for (const DamageReason& d : kDamageReasons) {
     if (d.error == error) return d.reason;
   }
   return nullptr;
 }
 
-constexpr int16_t kErrTableName = 2;
-constexpr int16_t kErrPassword = 22;
-
 std::string numbered(const std::string& text, int16_t error) {
   return text + " (error " + std::to_string(error) + ")";
 }
 
-}  // namespace
-
-std::string engine_error_text(int16_t error) {
+// The engine's own text for `error` (tErrMsg's, leaving tErrno as it was).
+std::string engine_text(int16_t error) {
   const int16_t kept = tErrno;
   tErrno = error;
   char text[kErrorTextBytes];
   tErrMsg(text);
   tErrno = kept;
-  return numbered(text, error);
+  return text;
 }
+
+// The engine's text for `error`, the system's reason when there is one, and the number:
+// "unable to read rd: Input/output error (error 11)".
+std::string system_text(int16_t error, int system_error) {
+  if (system_error == 0) return engine_error_text(error);
+  return numbered(engine_text(error) + ": " + std::strerror(system_error), error);
+}
+
+}  // namespace
+
+std::string engine_error_text(int16_t error) { return numbered(engine_text(error), error); }
 
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error) {
   if (error == kErrFileOpen && (system_error == ENOENT || system_error == ENOTDIR)) {
@@ -63,7 +69,7 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
   if (error == kErrTableName && location.rule != NameRule::kKept) {
     return numbered(location.table + " is not a table name: " + name_rule_text(location), error);
   }
-  if (const char* reason = damage_reason(error)) {
+  if (const char* reason = damage_reason(error, system_error)) {
     return numbered(location.file + " is not a table file or is damaged: " + reason, error);
   }
   // The engine looks at the encryption word before anything else in the header, so any
@@ -71,13 +77,14 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
   if (error == kErrPassword) {
     return numbered(location.file + " is password protected, or it is not a table file", error);
   }
-  return "cannot open " + location.file + ": " + engine_error_text(error);
+  return "cannot open " + location.file + ": " + system_text(error, system_error);
 }
 
-std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error) {
+std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,
+                                int system_error) {
   const std::string what = "cannot read record " + std::to_string(record) + " of " + location.file;
-  if (const char* reason = damage_reason(error)) {
+  if (const char* reason = damage_reason(error, system_error)) {
     return numbered(what + ": the file is damaged: " + reason, error);
   }
-  return what + ": " + engine_error_text(error);
+  return what + ": " + system_text(error, system_error);
 }

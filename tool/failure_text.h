@@ -6,18 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "table/table.h"
 #include "tool/table_location.h"
 
-// The engine's error for a table file that cannot be opened.
-constexpr int16_t kErrFileOpen = 10;
-
-// Why the table could not be opened, from the engine's error (tErrno after tOpen) and, for
-// a file that cannot be opened (10), the system's error number of opening it (ENOENT for a
-// file that is not there).
+// Why the table could not be opened, from the engine's error (tErrno after tOpen) and the
+// system's error number behind it (for 10, that of opening the file: ENOENT for a file
+// that is not there; else tOsErrno). A number that speaks of the file's contents (1, 11,
+// 18, 23, 24) says the file is damaged only when no system call failed.
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error);
 
-// Why record `record` of an open table could not be reached, from the engine's error.
-std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error);
+// Why record `record` of an open table could not be reached, from the engine's error and
+// the system's error number behind it (tOsErrno), as open_failure_text.
+std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,
+                                int system_error);
 
 // The engine's own text for `error`, followed by its number: "unable to write (error 20)".
 std::string engine_error_text(int16_t error);

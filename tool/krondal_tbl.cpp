@@ -116,7 +116,7 @@ bool seek_record(OpenTable& table, const char* record_text, int* status) {
     return false;
   }
   if (tSeek(table.get(), record - 1, 0) != record) {
-    *status = fail(record_failure_text(table.location(), record, tErrno));
+    *status = fail(record_failure_text(table.location(), record, tErrno, tOsErrno));
     return false;
   }
   return true;
@@ -153,7 +153,8 @@ int command_dump(OpenTable& table, char** /*arguments*/) {
   const int32_t records = tRecCount(t);
   const int16_t fields = tFieldCount(t);
   for (int32_t r = 1; r <= records; ++r) {
-    if (r > 1 && tNext(t) != r) return fail(record_failure_text(table.location(), r, tErrno));
+    if (r > 1 && tNext(t) != r)
+      return fail(record_failure_text(table.location(), r, tErrno, tOsErrno));
     std::string line;
     for (int16_t f = 1; f <= fields; ++f) {
       char text[kFieldTextBytes] = "";
@@ -244,7 +245,9 @@ int main(int argc, char** argv) {
   OpenTable table(location);
   if (table.get() == nullptr) {
     const int16_t error = tErrno;
-    return fail(open_failure_text(location, error, open_error(location.engine_name + kExtension)));
+    const int system_error =
+        error == kErrFileOpen ? open_error(location.engine_name + kExtension) : tOsErrno;
+    return fail(open_failure_text(location, error, system_error));
   }
   return command->run(table, argv + 3);
 }

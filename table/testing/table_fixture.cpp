@@ -1,5 +1,6 @@
 #include "table/testing/table_fixture.h"
 
+#include <errno.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -88,10 +89,13 @@ struct Plan {
 Plan plan;
 
 // Counts the call and says whether it is to fail.
+// A failing call fails as an I/O error does (errno EIO).
 bool failing(FaultyIo::Op op) {
   const int n = ++plan.calls[op];
   const int at = plan.fail_at[op];
-  return at != 0 && (n == at || (plan.sticky[op] && n > at));
+  const bool fails = at != 0 && (n == at || (plan.sticky[op] && n > at));
+  if (fails) errno = EIO;
+  return fails;
 }
 
 int open_existing(const char* path) {
@@ -122,7 +126,8 @@ int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
   const bool fails = failing(FaultyIo::kRead);
   const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
   if (done > 0) plan.read += done;
-  return done;
+  if (fails) errno = EIO;
+  return fails ? -1 : done;
 }
 
 int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {

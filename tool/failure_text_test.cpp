@@ -1,0 +1,65 @@
+#include "tool/failure_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "table/table.h"
+
+namespace {
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The numbers that speak of a file's bytes: damage when no system call failed.
+constexpr int16_t kContentErrors[] = {kErrUnlink, kErrHeaderRead, kErrBlockRead, kErrDamagedHeader,
+                                      kErrDamagedBlock};
+
+bool is_content_error(int16_t error) {
+  for (int16_t e : kContentErrors) {
+    if (e == error) return true;
+  }
+  return false;
+}
+
+// Every number the engine has a text for gives a text that ends in its number and says
+// what the engine says, unless it is a damage number or one with a text of its own.
+TEST(FailureText, EveryEngineNumberGivesItsOwnText) {
+  const TableLocation location = locate_table("tirveksu");
+  for (const TableError& e : kTableErrors) {
+    if (e.number == kErrNone) continue;
+    const std::string number = "(error " + std::to_string(e.number) + ")";
+    const std::string opening = open_failure_text(location, e.number, 0);
+    const std::string reading = record_failure_text(location, 3, e.number, 0);
+    EXPECT_TRUE(ends_with(opening, number)) << opening;
+    EXPECT_TRUE(ends_with(reading, number)) << reading;
+    const bool damaged = opening.find("is not a table file or is damaged") != std::string::npos;
+    EXPECT_EQ(is_content_error(e.number), damaged) << opening;
+    EXPECT_EQ(is_content_error(e.number), reading.find("the file is damaged") != std::string::npos)
+        << reading;
+    const bool own_text = damaged || e.number == kErrFileOpen || e.number == kErrTableName ||
+                          e.number == kErrPassword;
+    if (!own_text) {
+      EXPECT_NE(opening.find(e.text), std::string::npos) << opening;
+    }
+  }
+}
+
+// A failed system call behind a number of the file's bytes is no damage: the text gives
+// the system's reason.
+TEST(FailureText, AFailedCallIsNoDamage) {
+  const TableLocation location = locate_table("tirveksu");
+  for (int16_t error : kContentErrors) {
+    const std::string opening = open_failure_text(location, error, EIO);
+    EXPECT_EQ(opening.find("is not a table file"), std::string::npos) << opening;
+    EXPECT_NE(opening.find(std::strerror(EIO)), std::string::npos) << opening;
+    const std::string reading = record_failure_text(location, 2, error, EIO);
+    EXPECT_EQ(reading.find("the file is damaged"), std::string::npos) << reading;
+    EXPECT_NE(reading.find(std::strerror(EIO)), std::string::npos) << reading;
+  }
+}
+
+}  // namespace
