@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -36,6 +37,11 @@ std::string border_top(int interior) {
 }
 std::string border_bottom(int interior) {
   return kBottomLeft + std::string(interior, kHorizontal) + kBottomRight;
+}
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void fill_screen(char character, uint8_t attribute) {
@@ -302,7 +308,7 @@ TEST_F(ProgramFlowTest, ALaterRunShowsTheStoredSettingsAndLeavesThemAsTheyWere) 
   EXPECT_EQ(record.text[kFieldPathTirvekhk], "X:\\HK\\");
 }
 
-TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
+TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBeside) {
   const struct {
     const char* what;
     void (*make)(const std::string& table, const std::string& file);
@@ -319,12 +325,31 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
          std::ofstream(file, std::ios::binary) << "this is not a table file";
        }},
       {"empty file", [](const std::string&, const std::string& file) { std::ofstream{file}; }},
+      {"cut short",
+       [](const std::string&, const std::string& file) {
+         std::filesystem::resize_file(file, 1500);  // its one block is not all there
+       }},
+      {"header contradicts itself",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = bytes_of(file);
+         bytes[0x21] = 0x7F;  // the field count
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
+      {"password protected",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = bytes_of(file);
+         bytes[0x25] = 1;  // the encryption word
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(db_file());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
     restart();
+    make_settings_table(SettingsValues{});
     c.make(table_name(), db_file());
+    const std::string old_bytes = bytes_of(db_file());
     type("Carol");
     press("Enter");
     accept();
@@ -335,7 +360,23 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
     EXPECT_EQ(record.text[kFieldProgramType], "Single User");
     EXPECT_EQ(record.number[kFieldHelpSystem], 1);
     EXPECT_EQ(std::filesystem::file_size(db_file()), 2569u);
+    // What stood there is kept beside it, byte for byte, and nothing else is left.
+    EXPECT_EQ(bytes_of(db_file() + "-damaged"), old_bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                            std::filesystem::directory_iterator()),
+              2);
   }
+}
+
+TEST_F(ProgramFlowTest, EachReplacedTableGetsACopyOfItsOwn) {
+  std::ofstream(db_file(), std::ios::binary) << "first";
+  std::ofstream(db_file() + "-damaged", std::ios::binary) << "kept earlier";
+  enter_name();
+  accept();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(bytes_of(db_file() + "-damaged"), "kept earlier");
+  EXPECT_EQ(bytes_of(db_file() + "-damaged-2"), "first");
+  EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
 }
 
 TEST_F(ProgramFlowTest, AKeyTypedDuringTheTitleScreenIsReadByTheNextScreen) {
@@ -389,6 +430,14 @@ TEST_F(ProgramFlowTest, TheNormalEndLeavesABlankScreenAndTheCursorAsItWas) {
 
 // ---- Reports ----
 
+// The File Error report for `error`, then the line that says why: a regular expression.
+std::string file_error_report(int error, const std::string& reason) {
+  return "File Error: " + std::to_string(error) +
+         " in KRONDAL line [0-9]+\\.Please reinstall TIRVEK from original disk\\.\n"
+         "KRONDAL: " +
+         reason + "\n";
+}
+
 class ProgramFlowDeathTest : public AppTest {
  protected:
   int run_to_report() {
@@ -412,12 +461,61 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 0);
 }
 
-TEST_F(ProgramFlowDeathTest, ASettingsTableThatCannotBeCreatedEndsWithTheFileErrorReport) {
-  // A directory stands where the table file belongs.
+TEST_F(ProgramFlowDeathTest, SomethingElseAtTheTableNameEndsWithTheFileErrorReport) {
+  // A directory stands where the table file belongs: neither a table nor missing.
   std::filesystem::create_directory(db_file());
   EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(10),
-              testing::MatchesRegex("File Error: 10 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+              testing::MatchesRegex(file_error_report(10, db_file() + ": .+")));
+  EXPECT_TRUE(std::filesystem::is_directory(db_file()));
+}
+
+TEST_F(ProgramFlowDeathTest, ATableInUseByAnotherProgramEndsWithTheFileErrorAndStaysAsItWas) {
+  make_settings_table(SettingsValues{});
+  const std::string before = bytes_of(db_file());
+  // This process holds the table open; the program runs in a process of its own.
+  TableHandle* holder = tOpen(table_name().c_str());
+  ASSERT_NE(holder, nullptr) << tErrno;
+  enter_name();
+  accept();
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(kErrInUse),
+              testing::MatchesRegex(file_error_report(
+                  kErrInUse, "the settings table " + db_file() + " is in use by another program")));
+  EXPECT_EQ(tClose(holder), 0);
+  EXPECT_EQ(bytes_of(db_file()), before);
+  EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
+}
+
+TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFoundIt) {
+  const struct {
+    const char* what;
+    const char* bytes;  // of a file at the table's name; null for none
+  } kCases[] = {{"no table", nullptr}, {"a damaged table", "this is not a table file"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(db_file());
+    restart();
+    if (c.bytes != nullptr) std::ofstream(db_file(), std::ios::binary) << c.bytes;
+    enter_name();
+    accept();
+    // From the start of the run no write may reach past a file's first kilobyte.
+    const auto run_with_writes_cut_short = [this] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit = {};
+      limit.rlim_cur = limit.rlim_max = 1024;
+      setrlimit(RLIMIT_FSIZE, &limit);
+      return run_to_report();
+    };
+    EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
+                testing::MatchesRegex(file_error_report(20, ".+")));
+    if (c.bytes == nullptr) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    } else {
+      EXPECT_EQ(bytes_of(db_file()), c.bytes);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
+                              std::filesystem::directory_iterator()),
+                1);
+    }
+  }
 }
 
 TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileErrorReport) {
@@ -435,8 +533,7 @@ TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileError
     return run_to_report();
   };
   EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
-              testing::MatchesRegex("File Error: 20 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+              testing::MatchesRegex(file_error_report(20, ".+")));
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 }
 
@@ -444,8 +541,7 @@ TEST_F(ProgramFlowDeathTest, ALongProgramDirectoryThatCannotBeEnteredEndsWithThe
   // Too long for a table name and not there to change into: the engine refuses the name.
   program_ = dir_ + "/" + std::string(70, 'd') + "/krondal";
   EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(2),
-              testing::MatchesRegex("File Error: 2 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+              testing::MatchesRegex(file_error_report(2, "(.+: )?table name not parseable")));
 }
 
 TEST_F(ProgramFlowDeathTest, AFailingWindowOperationEndsWithTheProgramErrorReport) {

@@ -1,0 +1,117 @@
+// A later run (a good settings table beside the program) with a fault at one call of the
+// engine's file seam: every such run ends with the File Error report and leaves the
+// directory as it was, byte for byte. A transient failure is never taken for a missing or
+// damaged table: the settings are never replaced, not even with a copy kept.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "app/app_test_support.h"
+#include "table/testing/table_fixture.h"
+
+namespace {
+
+using LaterStartFaultTest = AppTest;
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file of the directory with its bytes.
+std::map<std::string, std::string> directory_files(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = bytes_of(entry.path().string());
+  }
+  return files;
+}
+
+const char* op_name(FaultyIo::Op op) {
+  constexpr const char* kNames[FaultyIo::kOpCount] = {
+      "open",     "open reading", "create", "read",   "write",          "sync",
+      "truncate", "facts",        "close",  "remove", "sync directory", "allocate"};
+  return kNames[op];
+}
+
+TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorAndChangesNothing) {
+  make_settings_table(SettingsValues{});
+  const std::map<std::string, std::string> before = directory_files(dir_);
+  // Keys that take a later run to YES at once ('e' chooses YES); a run that wrongly became
+  // a first run would get its name from them and end in YES, replacing the table.
+  const auto script = [this] {
+    type("Zed");
+    press("Enter");
+    accept();
+  };
+
+  // The calls of each operation in a run without a fault.
+  int calls[FaultyIo::kOpCount] = {};
+  {
+    FaultyIo io;
+    script();
+    ASSERT_EQ(run(), 0);
+    for (int op = 0; op < FaultyIo::kOpCount; ++op) calls[op] = io.calls(FaultyIo::Op(op));
+    restart();
+  }
+  ASSERT_TRUE(directory_files(dir_) == before);
+  ASSERT_GT(calls[FaultyIo::kRead], 0);
+
+  const std::regex kReport(
+      "File Error: ([0-9]+) in KRONDAL line [0-9]+\\.Please reinstall TIRVEK from original "
+      "disk\\.\nKRONDAL: [^\n]+\n");
+  // A failed call of each kind; a read or write that fails moves half its bytes first, and
+  // a sticky failure (a disk gone bad) fails every later call of the operation too.
+  const struct {
+    int error;
+    bool sticky;
+  } kFaults[] = {{EIO, false}, {ENOSPC, false}, {EINTR, false}, {ENOMEM, false}, {EIO, true}};
+  for (int op = 0; op < FaultyIo::kOpCount; ++op) {
+    for (int nth = 1; nth <= calls[op]; ++nth) {
+      for (const auto& fault : kFaults) {
+        SCOPED_TRACE(std::string(op_name(FaultyIo::Op(op))) + " #" + std::to_string(nth) + ", " +
+                     std::strerror(fault.error) + (fault.sticky ? ", sticky" : ""));
+        std::fflush(nullptr);
+        int pipe_ends[2];
+        ASSERT_EQ(pipe(pipe_ends), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          dup2(pipe_ends[1], 2);
+          ignore_leaks_from_here_on();
+          FaultyIo io;
+          io.fail(FaultyIo::Op(op), nth, fault.sticky, fault.error);
+          script();
+          _exit(run());
+        }
+        close(pipe_ends[1]);
+        std::string report;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
+          report.append(buffer, n);
+        }
+        close(pipe_ends[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << report;
+
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(report, match, kReport)) << report;
+        EXPECT_EQ(WEXITSTATUS(status), std::stoi(match[1].str())) << report;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(directory_files(dir_) == before) << report;
+      }
+    }
+  }
+}
+
+}  // namespace
