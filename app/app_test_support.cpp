@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KRONDAL_LEAK_CHECKER 1
@@ -150,6 +152,28 @@ SettingsRecord AppTest::read_record(const std::string& directory) {
   }
   tClose(table);
   return record;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> directory_files(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "krondal") files[name] = file_contents(entry.path().string());
+  }
+  return files;
+}
+
+std::string listing(const std::map<std::string, std::string>& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    text += (text.empty() ? "" : ", ") + name + " (" + std::to_string(bytes.size()) + " bytes)";
+  }
+  return "{" + text + "}";
 }
 
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,13 @@ class AppTest : public ::testing::Test {
 // that is to end that way calls this first so that the leak checker of a sanitizer
 // build does not turn those windows into a failure of its own.
 void ignore_leaks_from_here_on();
+
+// A file's bytes ("" when it cannot be read).
+std::string file_contents(const std::string& path);
+// Every file of `directory` by name with its bytes, but a copy of the program ("krondal").
+std::map<std::string, std::string> directory_files(const std::string& directory);
+// The names and sizes of such files, for a failure message.
+std::string listing(const std::map<std::string, std::string>& files);
 
 // Every cell from (row, column) for `length` cells has attribute `attribute`.
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,

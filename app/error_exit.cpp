@@ -42,13 +42,14 @@ std::string engine_text(int16_t error) {
 
 }  // namespace
 
-std::string file_error_reason(int16_t error, int system_error, const std::string& file) {
+std::string file_error_reason(int16_t error, int system_error, const std::string& file,
+                              TableStep step) {
   std::string line = std::string(kProgramName) + ": ";
   if (error == kErrInUse) {
     return line + "the settings table " + file + " is in use by another program";
   }
   const std::string why = system_error != 0 ? std::strerror(system_error) : engine_text(error);
-  if (error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
+  if (step == TableStep::kSaving && error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
     line += "cannot create the journal " + file + " beside the settings table (" + why + ")";
     if (directory_refused(system_error)) {
       line += ": a save needs the table's directory writable, not only the table";
@@ -67,9 +68,9 @@ void program_error_exit(int line) {
   std::exit(kit_errno);
 }
 
-void file_error_exit(int line) {
+void file_error_exit(int line, TableStep step) {
   const int16_t error = tErrno;
-  const std::string reason = file_error_reason(error, tOsErrno, tErrFile());
+  const std::string reason = file_error_reason(error, tOsErrno, tErrFile(), step);
   pc_release();
   std::fprintf(stderr, "File Error: %d in %s line %d.", error, kProgramName, line);
   std::fputs("Please reinstall TIRVEK from original disk.", stderr);

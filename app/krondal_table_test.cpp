@@ -7,12 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.h"
 #include "app/krondal_pty_fixture.h"
 #include "app/settings_layout.h"
 #include "platform/testing/pty_harness.h"
@@ -21,20 +21,6 @@
 namespace {
 
 using KrondalTableTest = KrondalPtyFixture;
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every file of the directory with its bytes.
-std::map<std::string, std::string> directory_files(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files[entry.path().filename().string()] = bytes_of(entry.path().string());
-  }
-  return files;
-}
 
 struct ToolEnd {
   int status;
@@ -85,11 +71,11 @@ TEST_F(KrondalTableTest, TheToolIsRefusedWhileTheProgramHasTheTableOpen) {
   ASSERT_TRUE(terminal.wait_for_text(" 5. Path for TIRVEKHP"));
 
   // The program waits at its menu with the table open: the tool changes nothing.
-  const std::string before = bytes_of(table + ".db");
+  const std::string before = file_contents(table + ".db");
   const ToolEnd refused = run_tool(set_name);
   EXPECT_EQ(refused.status, 1) << refused.output;
   EXPECT_NE(refused.output.find("in use by another program"), std::string::npos) << refused.output;
-  EXPECT_EQ(bytes_of(table + ".db"), before);
+  EXPECT_TRUE(file_contents(table + ".db") == before);
 
   // The program's own change is saved at YES; the name is the one it had.
   terminal.type("h");
@@ -168,7 +154,8 @@ TEST_F(KrondalTableTest, AFirstRunThatEndsBeforeYesLeavesTheDirectoryAsItFoundIt
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(kCases[i].what);
     ASSERT_TRUE(runs[i].terminal->wait_exit());
-    EXPECT_EQ(directory_files(runs[i].directory), runs[i].before);
+    const std::map<std::string, std::string> after = directory_files(runs[i].directory);
+    EXPECT_TRUE(after == runs[i].before) << listing(runs[i].before) << " became " << listing(after);
   }
 }
 

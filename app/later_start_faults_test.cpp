@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -21,20 +19,6 @@
 namespace {
 
 using LaterStartFaultTest = AppTest;
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Every file of the directory with its bytes.
-std::map<std::string, std::string> directory_files(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    files[entry.path().filename().string()] = bytes_of(entry.path().string());
-  }
-  return files;
-}
 
 const char* op_name(FaultyIo::Op op) {
   constexpr const char* kNames[FaultyIo::kOpCount] = {
@@ -108,7 +92,8 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorAndChangesNothi
         ASSERT_TRUE(std::regex_match(report, match, kReport)) << report;
         EXPECT_EQ(WEXITSTATUS(status), std::stoi(match[1].str())) << report;
         EXPECT_NE(WEXITSTATUS(status), 0);
-        EXPECT_TRUE(directory_files(dir_) == before) << report;
+        const std::map<std::string, std::string> after = directory_files(dir_);
+        EXPECT_TRUE(after == before) << report << listing(before) << " became " << listing(after);
       }
     }
   }

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -20,6 +20,7 @@
 #include "platform/kit_state.h"
 #include "platform/pc.h"
 #include "table/table.h"
+#include "table/testing/table_fixture.h"
 
 namespace {
 
@@ -37,11 +38,6 @@ std::string border_top(int interior) {
 }
 std::string border_bottom(int interior) {
   return kBottomLeft + std::string(interior, kHorizontal) + kBottomRight;
-}
-
-std::string bytes_of(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void fill_screen(char character, uint8_t attribute) {
@@ -331,13 +327,13 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBe
        }},
       {"header contradicts itself",
        [](const std::string&, const std::string& file) {
-         std::string bytes = bytes_of(file);
+         std::string bytes = file_contents(file);
          bytes[0x21] = 0x7F;  // the field count
          std::ofstream(file, std::ios::binary) << bytes;
        }},
       {"password protected",
        [](const std::string&, const std::string& file) {
-         std::string bytes = bytes_of(file);
+         std::string bytes = file_contents(file);
          bytes[0x25] = 1;  // the encryption word
          std::ofstream(file, std::ios::binary) << bytes;
        }},
@@ -349,7 +345,7 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBe
     restart();
     make_settings_table(SettingsValues{});
     c.make(table_name(), db_file());
-    const std::string old_bytes = bytes_of(db_file());
+    const std::string old_bytes = file_contents(db_file());
     type("Carol");
     press("Enter");
     accept();
@@ -361,10 +357,9 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBe
     EXPECT_EQ(record.number[kFieldHelpSystem], 1);
     EXPECT_EQ(std::filesystem::file_size(db_file()), 2569u);
     // What stood there is kept beside it, byte for byte, and nothing else is left.
-    EXPECT_EQ(bytes_of(db_file() + "-damaged"), old_bytes);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
-                            std::filesystem::directory_iterator()),
-              2);
+    const std::map<std::string, std::string> files = directory_files(dir_);
+    EXPECT_EQ(files.size(), 2u) << listing(files);
+    EXPECT_TRUE(file_contents(db_file() + "-damaged") == old_bytes) << listing(files);
   }
 }
 
@@ -374,8 +369,8 @@ TEST_F(ProgramFlowTest, EachReplacedTableGetsACopyOfItsOwn) {
   enter_name();
   accept();
   ASSERT_EQ(run(), 0);
-  EXPECT_EQ(bytes_of(db_file() + "-damaged"), "kept earlier");
-  EXPECT_EQ(bytes_of(db_file() + "-damaged-2"), "first");
+  EXPECT_EQ(file_contents(db_file() + "-damaged"), "kept earlier");
+  EXPECT_EQ(file_contents(db_file() + "-damaged-2"), "first");
   EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
 }
 
@@ -471,7 +466,7 @@ TEST_F(ProgramFlowDeathTest, SomethingElseAtTheTableNameEndsWithTheFileErrorRepo
 
 TEST_F(ProgramFlowDeathTest, ATableInUseByAnotherProgramEndsWithTheFileErrorAndStaysAsItWas) {
   make_settings_table(SettingsValues{});
-  const std::string before = bytes_of(db_file());
+  const std::string before = file_contents(db_file());
   // This process holds the table open; the program runs in a process of its own.
   TableHandle* holder = tOpen(table_name().c_str());
   ASSERT_NE(holder, nullptr) << tErrno;
@@ -481,7 +476,7 @@ TEST_F(ProgramFlowDeathTest, ATableInUseByAnotherProgramEndsWithTheFileErrorAndS
               testing::MatchesRegex(file_error_report(
                   kErrInUse, "the settings table " + db_file() + " is in use by another program")));
   EXPECT_EQ(tClose(holder), 0);
-  EXPECT_EQ(bytes_of(db_file()), before);
+  EXPECT_TRUE(file_contents(db_file()) == before);
   EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
 }
 
@@ -495,6 +490,7 @@ TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFo
     std::filesystem::remove(db_file());
     restart();
     if (c.bytes != nullptr) std::ofstream(db_file(), std::ios::binary) << c.bytes;
+    const std::map<std::string, std::string> before = directory_files(dir_);
     enter_name();
     accept();
     // From the start of the run no write may reach past a file's first kilobyte.
@@ -507,14 +503,8 @@ TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFo
     };
     EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
                 testing::MatchesRegex(file_error_report(20, ".+")));
-    if (c.bytes == nullptr) {
-      EXPECT_TRUE(std::filesystem::is_empty(dir_));
-    } else {
-      EXPECT_EQ(bytes_of(db_file()), c.bytes);
-      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_),
-                              std::filesystem::directory_iterator()),
-                1);
-    }
+    const std::map<std::string, std::string> after = directory_files(dir_);
+    EXPECT_TRUE(after == before) << listing(before) << " became " << listing(after);
   }
 }
 
@@ -534,6 +524,26 @@ TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileError
   };
   EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
               testing::MatchesRegex(file_error_report(20, ".+")));
+  EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
+}
+
+TEST_F(ProgramFlowDeathTest, ASaveWhoseJournalCannotBeCreatedSaysWhatItNeeds) {
+  make_settings_table(SettingsValues{});
+  decline();
+  type("h");
+  type("n");
+  accept();
+  // The save's first file to create is its journal; the system refuses the directory.
+  const auto run_with_the_journal_refused = [this] {
+    FaultyIo io;
+    io.fail(FaultyIo::kCreate, 1, false, EACCES);
+    return run_to_report();
+  };
+  EXPECT_EXIT(run_with_the_journal_refused(), testing::ExitedWithCode(10),
+              testing::MatchesRegex(file_error_report(
+                  10, "cannot create the journal " + db_file() +
+                          "-journal beside the settings table \\(Permission denied\\): a save "
+                          "needs the table's directory writable, not only the table")));
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 }
 

@@ -75,7 +75,7 @@ void save_settings_table() {
   if (replaces_file && false) file_error_exit(__LINE__);  // TEMP
   // The settings reach the file only here: a close that fails has lost them, and the run
   // ends with the report of a table that cannot be written rather than as accepted.
-  if (tClose(settings_table) != 0) file_error_exit(__LINE__);
+  if (tClose(settings_table) != 0) file_error_exit(__LINE__, TableStep::kSaving);
   settings_table = nullptr;
   replaces_file = false;
 }
