@@ -1,8 +1,10 @@
 #include "app/app_test_support.h"
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,6 +154,31 @@ SettingsRecord AppTest::read_record(const std::string& directory) {
   }
   tClose(table);
   return record;
+}
+
+ChildEnd run_in_child(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  ChildEnd end{-1, ""};
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return end;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    ignore_leaks_from_here_on();
+    _exit(body());
+  }
+  close(pipe_ends[1]);
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    end.errors.append(buffer, n);
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    end.status = WEXITSTATUS(status);
+  }
+  return end;
 }
 
 std::string file_contents(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -107,6 +108,16 @@ class AppTest : public ::testing::Test {
 // that is to end that way calls this first so that the leak checker of a sanitizer
 // build does not turn those windows into a failure of its own.
 void ignore_leaks_from_here_on();
+
+// How a child process ended: its exit status (-1 when a signal ended it) and what it wrote
+// on standard error.
+struct ChildEnd {
+  int status;
+  std::string errors;
+};
+// Runs `body` in a child process of its own, which exits with body's result; the reports
+// end a child from inside, as they end the program. The leak checker is off in the child.
+ChildEnd run_in_child(const std::function<int()>& body);
 
 // A file's bytes ("" when it cannot be read).
 std::string file_contents(const std::string& path);

@@ -46,6 +46,16 @@ class KrondalPtyFixture : public ::testing::Test {
     ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
   }
 
+  // From the summary's "Press any Key to Continue": a key, then YES; the run ends with 0.
+  static void accept_from_summary(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+    terminal.press(TermKey::kEnter);
+    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+    terminal.type("y");
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(terminal.exit_code(), 0);
+  }
+
   std::string dir_;
   std::string program_;
 };

@@ -81,12 +81,8 @@ TEST_F(KrondalTableTest, TheToolIsRefusedWhileTheProgramHasTheTableOpen) {
   terminal.type("h");
   ASSERT_TRUE(terminal.wait_for_text("HELP SYSTEM"));
   terminal.type("n");
-  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  terminal.type("y");
-  ASSERT_TRUE(terminal.wait_exit());
-  EXPECT_EQ(terminal.exit_code(), 0);
+  accept_from_summary(terminal);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(field_text(table, kFieldUserName), "Ann Smith");
   EXPECT_EQ(field_text(table, kFieldHelpSystem), "0");
 

@@ -3,8 +3,6 @@
 // directory as it was, byte for byte. A transient failure is never taken for a missing or
 // damaged table: the settings are never replaced, not even with a copy kept.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -64,36 +62,19 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorAndChangesNothi
       for (const auto& fault : kFaults) {
         SCOPED_TRACE(std::string(op_name(FaultyIo::Op(op))) + " #" + std::to_string(nth) + ", " +
                      std::strerror(fault.error) + (fault.sticky ? ", sticky" : ""));
-        std::fflush(nullptr);
-        int pipe_ends[2];
-        ASSERT_EQ(pipe(pipe_ends), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-          dup2(pipe_ends[1], 2);
-          ignore_leaks_from_here_on();
+        const ChildEnd end = run_in_child([&] {
           FaultyIo io;
           io.fail(FaultyIo::Op(op), nth, fault.sticky, fault.error);
           script();
-          _exit(run());
-        }
-        close(pipe_ends[1]);
-        std::string report;
-        char buffer[512];
-        for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-          report.append(buffer, n);
-        }
-        close(pipe_ends[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << report;
-
+          return run();
+        });
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(report, match, kReport)) << report;
-        EXPECT_EQ(WEXITSTATUS(status), std::stoi(match[1].str())) << report;
-        EXPECT_NE(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(std::regex_match(end.errors, match, kReport)) << end.errors;
+        EXPECT_EQ(end.status, std::stoi(match[1].str())) << end.errors;
+        EXPECT_NE(end.status, 0);
         const std::map<std::string, std::string> after = directory_files(dir_);
-        EXPECT_TRUE(after == before) << report << listing(before) << " became " << listing(after);
+        EXPECT_TRUE(after == before)
+            << end.errors << listing(before) << " became " << listing(after);
       }
     }
   }

@@ -2,8 +2,6 @@
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -439,6 +437,14 @@ class ProgramFlowDeathTest : public AppTest {
     ignore_leaks_from_here_on();
     return run();
   }
+  // A run in which, from its start, no write may reach past a file's first kilobyte.
+  int run_with_writes_cut_short() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {};
+    limit.rlim_cur = limit.rlim_max = 1024;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return run_to_report();
+  }
 };
 
 TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
@@ -493,14 +499,6 @@ TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFo
     const std::map<std::string, std::string> before = directory_files(dir_);
     enter_name();
     accept();
-    // From the start of the run no write may reach past a file's first kilobyte.
-    const auto run_with_writes_cut_short = [this] {
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit = {};
-      limit.rlim_cur = limit.rlim_max = 1024;
-      setrlimit(RLIMIT_FSIZE, &limit);
-      return run_to_report();
-    };
     EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
                 testing::MatchesRegex(file_error_report(20, ".+")));
     const std::map<std::string, std::string> after = directory_files(dir_);
@@ -514,14 +512,6 @@ TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileError
   type("h");
   type("n");
   accept();
-  // From the start of the run no write may reach past the file's first kilobyte.
-  const auto run_with_writes_cut_short = [this] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {};
-    limit.rlim_cur = limit.rlim_max = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    return run_to_report();
-  };
   EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
               testing::MatchesRegex(file_error_report(20, ".+")));
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
@@ -568,14 +558,7 @@ TEST_F(ProgramFlowDeathTest, EachFailingCallReportsItsOwnLine) {
   std::set<std::string> reports;
   for (long allowed = 0; allowed < 100; ++allowed) {
     SCOPED_TRACE(allowed);
-    fflush(nullptr);
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(pipe_ends[1], 2);
-      ignore_leaks_from_here_on();
+    const ChildEnd end = run_in_child([&] {
       kit().allocations_left = allowed;
       enter_name();
       decline();
@@ -584,22 +567,15 @@ TEST_F(ProgramFlowDeathTest, EachFailingCallReportsItsOwnLine) {
       press("Enter");
       accept();
       run();
-      _exit(0);
-    }
-    close(pipe_ends[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) break;  // enough memory for the whole run
-    EXPECT_EQ(WEXITSTATUS(status), kKitNoMemory) << report;
-    EXPECT_TRUE(std::regex_match(report, std::regex("Program Error: 2 in line [0-9]+\\. "
-                                                    "Please note error message and reboot\\.")))
-        << report;
-    reports.insert(report);
+      return 0;
+    });
+    ASSERT_NE(end.status, -1);
+    if (end.status == 0) break;  // enough memory for the whole run
+    EXPECT_EQ(end.status, kKitNoMemory) << end.errors;
+    EXPECT_TRUE(std::regex_match(end.errors, std::regex("Program Error: 2 in line [0-9]+\\. "
+                                                        "Please note error message and reboot\\.")))
+        << end.errors;
+    reports.insert(end.errors);
   }
   // The title, name, prompt, summary, question, menu, RAMdisk and path entry windows.
   EXPECT_GE(reports.size(), 10u);
