@@ -133,12 +133,8 @@ TEST_F(KrondalKeysTest, APasteIntoAPathEntryRingsTheBellOnce) {
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, kPasteLength);
   terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  terminal.type("y");
-  ASSERT_TRUE(terminal.wait_exit());
-  EXPECT_EQ(terminal.exit_code(), 0);
+  accept_from_summary(terminal);
+  if (HasFatalFailure()) return;
   TableHandle* settings = tOpen((dir_ + "/tirveksu").c_str());
   ASSERT_NE(settings, nullptr) << tErrno;
   char text[256] = {};

@@ -50,14 +50,8 @@ std::string field_text(const std::string& table, int16_t field) {
 }
 
 TEST_F(KrondalTableTest, TheToolIsRefusedWhileTheProgramHasTheTableOpen) {
-  {
-    PtyTerminal terminal;
-    first_run_to_question(terminal, program_options());
-    if (HasFatalFailure()) return;
-    terminal.type("y");
-    ASSERT_TRUE(terminal.wait_exit());
-    ASSERT_EQ(terminal.exit_code(), 0);
-  }
+  make_accepted_table(program_options());
+  if (HasFatalFailure()) return;
   const std::string table = dir_ + "/tirveksu";
   const std::string set_name =
       "set " + table + " 1 " + std::to_string(kFieldUserName) + " 'Eve Other'";

@@ -33,14 +33,7 @@ class KrondalTerminalTest : public KrondalPtyFixture {
   std::string table() const { return dir_ + "/tirveksu"; }
 
   // Runs the program once through its first run to YES, leaving an accepted table.
-  void make_accepted_table() {
-    PtyTerminal terminal;
-    first_run_to_question(terminal, options());
-    if (HasFatalFailure()) return;
-    terminal.type("y");
-    ASSERT_TRUE(terminal.wait_exit());
-    ASSERT_EQ(terminal.exit_code(), 0);
-  }
+  void make_accepted_table() { KrondalPtyFixture::make_accepted_table(options()); }
 
   // A directory of its own for one run: the program and a copy of the accepted table.
   std::string copy_for_run(const std::string& name) const {
