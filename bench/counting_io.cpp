@@ -88,6 +88,42 @@ int sync_directory(const char* path) {
   return real_file_io().sync_directory(path);
 }
 
+int create_new(const char* path, const FileFacts* like) {
+  ++tally.calls[IoCounts::kCreateNew];
+  if (journal_path(path)) ++tally.journal_files;
+  return note_file(real_file_io().create_new(path, like), path);
+}
+
+int create_temporary(const char* directory, const FileFacts* like) {
+  ++tally.calls[IoCounts::kCreateTemporary];
+  return note_file(real_file_io().create_temporary(directory, like), "");
+}
+
+int link(int file, const char* path) {
+  ++tally.calls[IoCounts::kLink];
+  return real_file_io().link(file, path);
+}
+
+int rename(const char* from, const char* to) {
+  ++tally.calls[IoCounts::kRename];
+  return real_file_io().rename(from, to);
+}
+
+int path_facts(const char* path, FileFacts* out) {
+  ++tally.calls[IoCounts::kPathFacts];
+  return real_file_io().path_facts(path, out);
+}
+
+int lock(int file, int64_t offset, LockKind kind) {
+  ++tally.calls[IoCounts::kLock];
+  return real_file_io().lock(file, offset, kind);
+}
+
+int real_path(const char* path, char* resolved, size_t size) {
+  ++tally.calls[IoCounts::kRealPath];
+  return real_file_io().real_path(path, resolved, size);
+}
+
 void* allocate(size_t bytes) {
   ++tally.allocations;
   auto* block = static_cast<unsigned char*>(real_file_io().allocate(bytes + kSizeRoom));
@@ -107,9 +143,10 @@ void release(void* memory) {
   real_file_io().release(block);
 }
 
-constexpr FileIo kCountingIo = {open_existing,  open_reading, create, read_at, write_at,
-                                sync,           truncate,     facts,  close,   remove,
-                                sync_directory, allocate,     release};
+constexpr FileIo kCountingIo = {
+    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
+    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
+    remove,        sync_directory, allocate, release};
 
 }  // namespace
 

@@ -21,6 +21,13 @@ struct IoCounts {
     kClose,
     kRemove,
     kSyncDirectory,
+    kCreateNew,
+    kCreateTemporary,
+    kLink,
+    kRename,
+    kPathFacts,
+    kLock,
+    kRealPath,
     kOpCount
   };
   int64_t calls[kOpCount] = {};

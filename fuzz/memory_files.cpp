@@ -141,7 +141,10 @@ int open_named(const char* path, Call call) {
   if (failing(call)) return -1;
   halted();
   const auto it = state.names.find(path);
-  if (it == state.names.end()) return call == kOpenReading ? kFileMissing : -1;
+  if (it == state.names.end()) {
+    errno = ENOENT;
+    return call == kOpenReading ? kFileMissing : -1;
+  }
   return open_number(it->second);
 }
 
@@ -216,12 +219,108 @@ int truncate(int number, int64_t length) {
   return 0;
 }
 
+// One directory on one device; a file's number is its id.
+constexpr uint32_t kFileMode = 0600;
+
+void fill_facts(int id, FileFacts* out) {
+  const File& file = state.files[static_cast<size_t>(id)];
+  *out = {static_cast<int64_t>(file.bytes.size()),
+          true,
+          true,
+          kFileMode,
+          0,
+          0,
+          1,
+          static_cast<uint64_t>(id) + 1};
+}
+
 int facts(int number, FileFacts* out) {
   if (failing(kFacts)) return -1;
   halted();
-  File* file = file_of(number);
-  if (file == nullptr) return -1;
-  *out = {static_cast<int64_t>(file->bytes.size()), true, true};
+  const int id = id_of(number);
+  if (id == kNoFile) return -1;
+  fill_facts(id, out);
+  return 0;
+}
+
+int path_facts(const char* path, FileFacts* out) {
+  if (failing(kPathFacts)) return -1;
+  halted();
+  const auto it = state.names.find(path);
+  if (it == state.names.end()) {
+    errno = ENOENT;
+    return -1;
+  }
+  fill_facts(it->second, out);
+  return 0;
+}
+
+// A stopped machine's new files all go to one file that no name reaches.
+int void_number() {
+  if (state.void_file == kNoFile) state.void_file = new_file();
+  return open_number(state.void_file);
+}
+
+int create_new(const char* path, const FileFacts*) {
+  if (failing(kCreateNew)) return -1;
+  if (halted()) return void_number();
+  if (state.names.count(path) != 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  const int id = new_file();
+  name_file(path, id);
+  return open_number(id);
+}
+
+int create_temporary(const char*, const FileFacts*) {
+  if (failing(kCreateTemporary)) return -1;
+  if (halted()) return void_number();
+  return open_number(new_file());
+}
+
+int link(int number, const char* path) {
+  if (failing(kLink)) return -1;
+  const int id = id_of(number);
+  if (id == kNoFile) return -1;
+  if (halted()) return 0;
+  if (state.names.count(path) != 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  name_file(path, id);
+  return 0;
+}
+
+int rename(const char* from, const char* to) {
+  if (failing(kRename)) return -1;
+  if (halted()) return 0;
+  const auto it = state.names.find(from);
+  if (it == state.names.end()) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int id = it->second;
+  // One directory change that names `to` anew and drops `from`, landing together.
+  name_file(to, id);
+  name_file(from, kNoFile);
+  return 0;
+}
+
+// Every lock is granted: the fuzzer runs one handle at a time.
+int lock(int, int64_t, LockKind) {
+  if (failing(kLock)) return -1;
+  halted();
+  return 0;
+}
+
+// No links: a path is its own real path.
+int real_path(const char* path, char* resolved, size_t size) {
+  if (failing(kRealPath)) return -1;
+  halted();
+  const size_t length = std::strlen(path);
+  if (length >= size) return -1;
+  std::memcpy(resolved, path, length + 1);
   return 0;
 }
 
@@ -268,9 +367,10 @@ void release(void* memory) {
   std::free(memory);
 }
 
-constexpr FileIo kMemoryFileIo = {open_existing,  open_reading, create, read_at, write_at,
-                                  sync,           truncate,     facts,  close,   remove,
-                                  sync_directory, allocate,     release};
+constexpr FileIo kMemoryFileIo = {
+    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
+    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
+    remove,        sync_directory, allocate, release};
 
 void release_all_memory() {
   for (const auto& [memory, bytes] : state.memory) std::free(memory);

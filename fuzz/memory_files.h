@@ -29,6 +29,13 @@ enum Call {
   kRemove,
   kSyncDirectory,
   kAllocate,
+  kCreateNew,
+  kCreateTemporary,
+  kLink,
+  kRename,
+  kPathFacts,
+  kLock,
+  kRealPath,
   kCallCount
 };
 

@@ -73,12 +73,41 @@ int sync_directory(const char* path) {
   count_call();
   return real_file_io().sync_directory(path);
 }
+int create_new(const char* path, const FileFacts* like) {
+  count_call();
+  return real_file_io().create_new(path, like);
+}
+int create_temporary(const char* directory, const FileFacts* like) {
+  count_call();
+  return real_file_io().create_temporary(directory, like);
+}
+int link(int file, const char* path) {
+  count_call();
+  return real_file_io().link(file, path);
+}
+int rename(const char* from, const char* to) {
+  count_call();
+  return real_file_io().rename(from, to);
+}
+int path_facts(const char* path, FileFacts* out) {
+  count_call();
+  return real_file_io().path_facts(path, out);
+}
+int lock(int file, int64_t offset, LockKind kind) {
+  count_call();
+  return real_file_io().lock(file, offset, kind);
+}
+int real_path(const char* path, char* resolved, size_t size) {
+  count_call();
+  return real_file_io().real_path(path, resolved, size);
+}
 void* allocate(size_t bytes) { return real_file_io().allocate(bytes); }
 void release(void* memory) { real_file_io().release(memory); }
 
-constexpr FileIo kStoppingIo = {open_existing,  open_reading, create, read_at, write_at,
-                                sync,           truncate,     facts,  close,   remove,
-                                sync_directory, allocate,     release};
+constexpr FileIo kStoppingIo = {
+    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
+    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
+    remove,        sync_directory, allocate, release};
 
 bool report(int32_t round) {
   char line[16];

@@ -73,6 +73,11 @@ void settle_failure(int16_t error) {
   g_failure_shown = error != kErrNone;
 }
 
+void show_file(const char* path) {
+  std::snprintf(error_file, sizeof error_file, "%s", path);
+  g_failure_shown = true;
+}
+
 const char* tErrFile() { return error_file; }
 
 char* tErrMsg(char* buffer) {

@@ -30,6 +30,9 @@ int16_t failure_about(int16_t error, const char* path);
 // when `from` was not noted.
 int16_t failure_renumbered(int16_t from, int16_t error, const char* path);
 
+// Names `path` in tErrFile() after a success (set_error(kErrNone) just before).
+void show_file(const char* path);
+
 // Hands the note on to tOsErrno and tErrFile() for `error` and clears it.
 void settle_failure(int16_t error);
 

@@ -136,7 +136,6 @@ constexpr int block_units_for(int record_size) {
 }
 
 // ---- Names ----
-constexpr char kTableFileSuffix[] = ".db";
 
 // ---- Little-endian numbers ----
 inline uint16_t get_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

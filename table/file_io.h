@@ -6,7 +6,7 @@
 // short, a sync fails, the machine stops after a chosen write, or memory runs out.
 //
 // Files are reached by file number and absolute offset: there is no file position, so no
-// operation depends on where an earlier one left off. The real operations retry a call
+// operation depends on where an earlier one left off. The real operations retry every call
 // that a signal interrupted (EINTR) and carry on after a partial transfer, so that a short
 // count means the end of the file (reading) or a real failure (writing).
 #ifndef KRONDAL_TABLE_FILE_IO_H_
@@ -15,26 +15,48 @@
 #include <cstddef>
 #include <cstdint>
 
-// What the engine asks about an open file before trusting it.
+// What the engine asks about a file before trusting it.
 struct FileFacts {
-  int64_t size;   // its length in bytes
-  bool regular;   // a regular file (not a device, pipe or directory)
-  bool writable;  // at least one write permission bit is set (owner, group or other)
+  int64_t size;    // its length in bytes
+  bool regular;    // a regular file (not a device, pipe, directory or link)
+  bool writable;   // at least one write permission bit is set (owner, group or other)
+  uint32_t mode;   // its permission bits (07777)
+  uint32_t owner;  // its user and group
+  uint32_t group;
+  uint64_t device;  // the file system and the file's number on it: what names the file
+  uint64_t inode;
 };
 
 // What open_reading gives for a file that is not there; any other failure gives -1.
 constexpr int kFileMissing = -2;
 
+// The kinds of lock on one byte of a file (see lock below).
+enum class LockKind { kUnlock, kShared, kExclusive };
+
+// Every operation fails with -1 (or null) and errno as the system left it; a failure that
+// a signal interrupted (EINTR) is retried, never reported.
 struct FileIo {
-  // Opens an existing file for reading and writing, without creating it; the file
-  // number, or -1.
+  // Opens an existing file for reading and writing, without creating it, without following
+  // a symbolic link at its last component and without waiting (a pipe opens at once); the
+  // file number, or -1.
   int (*open_existing)(const char* path);
-  // Opens an existing file for reading only; the file number, kFileMissing when there is
-  // no such file, or -1 when it is there but cannot be opened.
+  // As open_existing, for reading only; kFileMissing when there is no such file.
   int (*open_reading)(const char* path);
   // Creates a file for reading and writing (read and write permission as the umask
   // allows), cutting an existing one to nothing; the file number, or -1.
   int (*create)(const char* path);
+  // Creates a new file for reading and writing, never over an existing file or link
+  // (EEXIST), with the permission bits of `like` and, when the program runs as root, its
+  // owner and group (null: read and write as the umask allows); the file number, or -1.
+  int (*create_new)(const char* path, const FileFacts* like);
+  // Creates a file without a name in the directory `directory`, as create_new does; -1 also
+  // where the file system cannot (errno EOPNOTSUPP, EISDIR or EINVAL).
+  int (*create_temporary)(const char* directory, const FileFacts* like);
+  // Gives the nameless file `file` (from create_temporary) the name `path`, never
+  // replacing one (EEXIST); 0 on success.
+  int (*link)(int file, const char* path);
+  // Renames `from` to `to`, replacing what `to` named in one step; 0 on success.
+  int (*rename)(const char* from, const char* to);
   // Reads up to `count` bytes from `offset`: the number read (fewer only at the end of
   // the file), or -1.
   int32_t (*read_at)(int file, void* buffer, int32_t count, int64_t offset);
@@ -47,13 +69,25 @@ struct FileIo {
   int (*truncate)(int file, int64_t length);
   // Fills `facts` about the open file (fstat); 0 on success.
   int (*facts)(int file, FileFacts* facts);
+  // Fills `facts` about the file `path` names, following links (stat); 0 on success.
+  int (*path_facts)(const char* path, FileFacts* facts);
+  // Takes (or, kUnlock, gives up) a lock on byte `offset` of the open file, without
+  // waiting: an exclusive lock excludes every other lock on the byte, a shared one only
+  // exclusive ones. A lock belongs to the open file (not the process): another file
+  // number of the same file, in this process or another, is refused, closing another file
+  // number never drops it, and it goes with the last close or the process. 0 on success,
+  // -1 (errno EAGAIN or EACCES) when another holds a lock that excludes it.
+  int (*lock)(int file, int64_t offset, LockKind kind);
+  // The absolute path of `path` with every symbolic link and "." or ".." resolved, into
+  // `resolved` (`size` bytes); 0 on success, -1 (ENOENT when something is missing).
+  int (*real_path)(const char* path, char* resolved, size_t size);
   // Closes the file; 0 on success. The file number is free afterwards even on failure.
   int (*close)(int file);
-  // Removes the file `path`; 0 on success.
+  // Removes the name `path` (a link itself, not what it names); 0 on success.
   int (*remove)(const char* path);
-  // Brings the directory entry of `path` (its creation or removal) onto the disk by
-  // syncing the directory that holds it; 0 on success, and also 0 where the file system
-  // cannot sync a directory.
+  // Brings the directory entries of the directory that holds `path` (a creation, renaming
+  // or removal) onto the disk by syncing that directory; 0 on success, also where the file
+  // system cannot sync a directory; -1 when the directory cannot be opened or synced.
   int (*sync_directory)(const char* path);
   // `bytes` zero-filled bytes, or null; release takes null as well.
   void* (*allocate)(size_t bytes);

@@ -68,14 +68,7 @@ constexpr int kRecPrevious = 0x08;
 constexpr int kRecChecksum = 0x0C;
 constexpr int kRecHeadBytes = 0x10;
 
-// ---- Name ----
-constexpr char kJournalSuffix[] = "-journal";
-// The longest table name that passes the name rules: a drive, a directory of 65
-// characters and a base name of 8.
-constexpr int kMaxTableNameLength = 2 + kMaxDirectoryLength + kMaxBaseNameLength;
-// Its file name and its journal's file name, each with the zero byte: the handle keeps
-// the first, and the second is built from it in a buffer of this size.
-constexpr int kTableFileNameBytes = kMaxTableNameLength + sizeof(kTableFileSuffix);
+// The journal's name is the table file's followed by kJournalSuffix (table_name.h).
 constexpr int kJournalNameBytes = kTableFileNameBytes + sizeof(kJournalSuffix) - 1;
 
 #endif  // KRONDAL_TABLE_JOURNAL_FORMAT_H_

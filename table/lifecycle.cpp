@@ -77,11 +77,7 @@ void release_handle(TableHandle* t) {
 
 // The name checks of tOpen and tCreate: the base name in capitals and the file name.
 int16_t check_name(const char* name, char* base, char* file_name) {
-  if (check_table_name(name, base) != kErrNone) return kErrTableName;
-  static_assert(kTableFileNameBytes <= kMaxFileNameBytes);
-  if (std::strlen(name) + sizeof(kTableFileSuffix) > kTableFileNameBytes) return kErrTableName;
-  table_file_name(name, file_name);
-  return kErrNone;
+  return table_file_of(name, base, file_name);
 }
 
 // What tOpen asks of a file before it reads it: a regular file with a write permission

@@ -259,6 +259,16 @@ int16_t tDelete(const char* name);
 // the table puts it back as it was.
 int16_t tEmpty(const char* name);
 
+// Keeps the bytes of the table file `name` (a name that passes the name rules) exactly as
+// they are, without putting a journal back, in a new file beside the table's real file
+// (every link resolved): NAME.db-damaged, else NAME.db-damaged-2, -3, ... up to -999. The
+// copy replaces nothing (it is created exclusively, never through a link), gets the
+// table's permission bits (and its owner when the program runs as root) and is synced with
+// its directory entry. 1 on success, with tErrFile() naming the copy; else 0 with tErrno
+// 2, 10 (the table cannot be opened, is not a regular file, or no copy can be created),
+// 27 (a writer has the table open), 18, 20 or 13, and no copy is left.
+int16_t tKeepCopy(const char* name);
+
 // ---- Records and positioning ----
 
 // Makes another record current. origin 0: counted from the first record (offset 0 is

@@ -37,6 +37,13 @@ bool valid_field_name(const char* name) {
   return std::strstr(name, "->") == nullptr;
 }
 
+int16_t table_file_of(const char* name, char* base, char* file_name) {
+  if (check_table_name(name, base) != kErrNone) return kErrTableName;
+  // A name that passes the rules is at most kMaxTableNameLength characters.
+  table_file_name(name, file_name);
+  return kErrNone;
+}
+
 bool table_file_name(const char* name, char* file_name) {
   const size_t length = std::strlen(name);
   if (length + sizeof(kTableFileSuffix) > kMaxFileNameBytes) return false;

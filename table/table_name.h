@@ -22,8 +22,29 @@ int16_t check_table_name(const char* name, char* base_capitals);
 // first or last, and no "->" anywhere.
 bool valid_field_name(const char* name);
 
-// The longest file name (with its zero byte) that the engine builds.
+// The names of a table's files: the table file is the table name followed by ".db"; beside
+// it lie its journal (the table file's real path followed by "-journal") while a save is
+// in progress, and the copies tKeepCopy keeps ("-damaged", "-damaged-2", ...).
+constexpr char kTableFileSuffix[] = ".db";
+constexpr char kJournalSuffix[] = "-journal";
+constexpr char kCopySuffix[] = "-damaged";
+
+// The longest table name that passes the name rules: a drive, a directory of 65
+// characters and a base name of 8; and its file name with the zero byte.
+constexpr int kMaxTableNameLength = 2 + kMaxDirectoryLength + kMaxBaseNameLength;
+constexpr int kTableFileNameBytes = kMaxTableNameLength + sizeof(kTableFileSuffix);
+
+// Checks `name` against the name rules and writes its base name in capitals into `base`
+// (kBaseNameBytes) and its file name into `file_name` (kTableFileNameBytes): kErrNone or
+// kErrTableName.
+int16_t table_file_of(const char* name, char* base, char* file_name);
+
+// The longest file name (with its zero byte) that the engine builds from a name it takes
+// without the name rules (tEmpty's).
 constexpr size_t kMaxFileNameBytes = 4096;
+// A real path (the system's longest, 4,096 bytes) with room for a suffix the engine adds
+// ("-journal", "-damaged-999", ...).
+constexpr size_t kFilePathBytes = 4096 + 32;
 
 // Writes `name` followed by ".db" into `file_name` (kMaxFileNameBytes); false when it
 // does not fit.

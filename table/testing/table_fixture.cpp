@@ -182,11 +182,50 @@ void* allocate(size_t bytes) {
   return failing(FaultyIo::kAllocate) ? nullptr : real_file_io().allocate(bytes);
 }
 
+int create_new(const char* path, const FileFacts* like) {
+  if (failing(FaultyIo::kCreateNew)) return -1;
+  const int file = plan.stopped ? real_file_io().open_reading("/dev/null")
+                                : real_file_io().create_new(path, like);
+  if (file >= 0) ++plan.open_files;
+  return file;
+}
+
+int create_temporary(const char* directory, const FileFacts* like) {
+  if (failing(FaultyIo::kCreateTemporary)) return -1;
+  const int file = plan.stopped ? real_file_io().open_reading("/dev/null")
+                                : real_file_io().create_temporary(directory, like);
+  if (file >= 0) ++plan.open_files;
+  return file;
+}
+
+int link(int file, const char* path) {
+  if (failing(FaultyIo::kLink)) return -1;
+  return plan.stopped ? 0 : real_file_io().link(file, path);
+}
+
+int rename(const char* from, const char* to) {
+  if (failing(FaultyIo::kRename)) return -1;
+  return plan.stopped ? 0 : real_file_io().rename(from, to);
+}
+
+int path_facts(const char* path, FileFacts* out) {
+  return failing(FaultyIo::kPathFacts) ? -1 : real_file_io().path_facts(path, out);
+}
+
+int lock(int file, int64_t offset, LockKind kind) {
+  return failing(FaultyIo::kLock) ? -1 : real_file_io().lock(file, offset, kind);
+}
+
+int real_path(const char* path, char* resolved, size_t size) {
+  return failing(FaultyIo::kRealPath) ? -1 : real_file_io().real_path(path, resolved, size);
+}
+
 void release(void* memory) { real_file_io().release(memory); }
 
-constexpr FileIo kFaultyIo = {open_existing,  open_reading, create, read_at, write_at,
-                              sync,           truncate,     facts,  close,   remove,
-                              sync_directory, allocate,     release};
+constexpr FileIo kFaultyIo = {
+    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
+    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
+    remove,        sync_directory, allocate, release};
 
 }  // namespace
 

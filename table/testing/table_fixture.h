@@ -64,6 +64,13 @@ class FaultyIo {
     kRemove,
     kSyncDirectory,
     kAllocate,
+    kCreateNew,
+    kCreateTemporary,
+    kLink,
+    kRename,
+    kPathFacts,
+    kLock,
+    kRealPath,
     kOpCount
   };
 

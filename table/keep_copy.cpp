@@ -1,0 +1,91 @@
+// tKeepCopy: the bytes of a table file kept in a new file beside it.
+#include <errno.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "table/errors.h"
+#include "table/file_io.h"
+#include "table/table.h"
+#include "table/table_file.h"
+#include "table/table_name.h"
+
+namespace {
+
+// NAME.db-damaged, then NAME.db-damaged-2 up to this number.
+constexpr int kMostCopies = 999;
+constexpr int32_t kCopyBytes = 65536;
+
+// Copies all of `from` into `to`: kErrNone, kErrBlockRead or kErrBlockWrite.
+int16_t copy_all(int from, const char* from_path, int to, const char* to_path) {
+  const FileIo& io = file_io();
+  static uint8_t chunk[kCopyBytes];
+  for (int64_t offset = 0;;) {
+    const int32_t got = io.read_at(from, chunk, kCopyBytes, offset);
+    if (got < 0) return os_failure(kErrBlockRead, from_path);
+    if (got == 0) return kErrNone;
+    if (io.write_at(to, chunk, got, offset) != got) return os_failure(kErrBlockWrite, to_path);
+    offset += got;
+  }
+}
+
+// Creates the first free name of NAME.db-damaged, -2, -3, ... into `copy`.
+int16_t create_copy(const char* table_file, const FileFacts& like, char* copy, int* file) {
+  const FileIo& io = file_io();
+  for (int n = 1; n <= kMostCopies; ++n) {
+    const int length =
+        n == 1 ? std::snprintf(copy, kFilePathBytes, "%s%s", table_file, kCopySuffix)
+               : std::snprintf(copy, kFilePathBytes, "%s%s-%d", table_file, kCopySuffix, n);
+    if (length < 0 || static_cast<size_t>(length) >= kFilePathBytes) {
+      errno = ENAMETOOLONG;
+      return os_failure(kErrFileOpen, table_file);
+    }
+    *file = io.create_new(copy, &like);
+    if (*file >= 0) return kErrNone;
+    if (errno != EEXIST) return os_failure(kErrFileOpen, copy);
+  }
+  return os_failure(kErrFileOpen, copy);  // errno EEXIST: every name is taken
+}
+
+int16_t keep_copy(const char* name, char* copy) {
+  char base[kBaseNameBytes];
+  char file_name[kTableFileNameBytes];
+  if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) {
+    return error;
+  }
+  const FileIo& io = file_io();
+  TableFiles files{};
+  int table = -1;
+  if (const int16_t error = open_locked(file_name, Access::kCopier, &files, &table);
+      error != kErrNone) {
+    return error;
+  }
+  FileFacts facts{};
+  int16_t error = kErrNone;
+  if (io.facts(table, &facts) != 0) {
+    error = os_failure(kErrFileOpen, files.file);
+  } else if (!facts.regular) {
+    error = content_failure(kErrFileOpen, files.file);
+  }
+  int kept = -1;
+  if (error == kErrNone) error = create_copy(files.file, facts, copy, &kept);
+  if (error == kErrNone) {
+    error = copy_all(table, files.file, kept, copy);
+    if (error == kErrNone && io.sync(kept) != 0) error = os_failure(kErrBlockWrite, copy);
+    const bool closed = io.close(kept) == 0;
+    if (error == kErrNone && !closed) error = os_failure(kErrClose, copy);
+    if (error == kErrNone && io.sync_directory(copy) != 0) error = os_failure(kErrBlockWrite, copy);
+    if (error != kErrNone) io.remove(copy);  // made just now: no half copy stays
+  }
+  io.close(table);
+  return error;
+}
+
+}  // namespace
+
+int16_t tKeepCopy(const char* name) {
+  char copy[kFilePathBytes];
+  if (set_error(keep_copy(name, copy)) != kErrNone) return 0;
+  show_file(copy);
+  return 1;
+}

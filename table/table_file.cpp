@@ -1,0 +1,119 @@
+#include "table/table_file.h"
+
+#include <errno.h>
+#include <time.h>
+
+#include <cstring>
+
+#include "table/errors.h"
+#include "table/file_io.h"
+#include "table/journal_format.h"
+
+namespace {
+
+constexpr int kLockPollMilliseconds = 5;
+constexpr long kNanosecondsPerMillisecond = 1000000;
+// A file replaced this many times while it was being opened is given up on as in use.
+constexpr int kOpenTries = 4;
+
+void pause_briefly() {
+  timespec pause{0, kLockPollMilliseconds * kNanosecondsPerMillisecond};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+bool fits(const char* text, size_t extra, size_t size) { return std::strlen(text) + extra < size; }
+
+int16_t name_journal(TableFiles* files) {
+  if (!fits(files->file, sizeof kJournalSuffix, sizeof files->journal)) {
+    errno = ENAMETOOLONG;
+    return os_failure(kErrFileOpen, files->file);
+  }
+  std::strcpy(files->journal, files->file);
+  std::strcat(files->journal, kJournalSuffix);
+  return kErrNone;
+}
+
+}  // namespace
+
+int16_t locate_table(const char* file_name, TableFiles* files, bool* missing) {
+  const FileIo& io = file_io();
+  *missing = false;
+  if (io.real_path(file_name, files->file, sizeof files->file) == 0) return name_journal(files);
+  if (errno != ENOENT) return os_failure(kErrFileOpen, file_name);
+  // No file (or a link that leads nowhere): the real directory and the name in it.
+  const char* slash = std::strrchr(file_name, '/');
+  const char* base = slash != nullptr ? slash + 1 : file_name;
+  char directory[kFilePathBytes];
+  if (slash == nullptr) {
+    std::strcpy(directory, ".");
+  } else {
+    const size_t length = slash == file_name ? 1 : static_cast<size_t>(slash - file_name);
+    if (length >= sizeof directory) {
+      errno = ENAMETOOLONG;
+      return os_failure(kErrFileOpen, file_name);
+    }
+    std::memcpy(directory, file_name, length);
+    directory[length] = '\0';
+  }
+  if (io.real_path(directory, files->file, sizeof files->file) != 0) {
+    return os_failure(kErrFileOpen, file_name);
+  }
+  const bool root = std::strcmp(files->file, "/") == 0;
+  if (!fits(files->file, std::strlen(base) + 1, sizeof files->file)) {
+    errno = ENAMETOOLONG;
+    return os_failure(kErrFileOpen, file_name);
+  }
+  if (!root) std::strcat(files->file, "/");
+  std::strcat(files->file, base);
+  *missing = true;
+  return name_journal(files);
+}
+
+int16_t take_lock(int file, int64_t offset, LockKind kind, const char* path) {
+  const FileIo& io = file_io();
+  for (int waited = 0;; waited += kLockPollMilliseconds) {
+    if (io.lock(file, offset, kind) == 0) return kErrNone;
+    if (errno != EAGAIN && errno != EACCES) return os_failure(kErrFileOpen, path);
+    if (waited >= kLockWaitMilliseconds) return os_failure(kErrInUse, path);
+    pause_briefly();
+  }
+}
+
+bool still_named(int file, const char* path) {
+  const FileIo& io = file_io();
+  FileFacts open{};
+  FileFacts named{};
+  return io.facts(file, &open) == 0 && io.path_facts(path, &named) == 0 &&
+         open.device == named.device && open.inode == named.inode;
+}
+
+int16_t open_locked(const char* file_name, Access access, TableFiles* files, int* file) {
+  const FileIo& io = file_io();
+  const bool writing = access == Access::kWriter || access == Access::kTester;
+  const int64_t byte = access == Access::kReader ? kReaderLockByte : kWriterLockByte;
+  const LockKind kind = access == Access::kWriter ? LockKind::kExclusive : LockKind::kShared;
+  for (int tries = 0; tries < kOpenTries; ++tries) {
+    bool missing = false;
+    if (const int16_t error = locate_table(file_name, files, &missing); error != kErrNone) {
+      return error;
+    }
+    int opened = writing ? io.open_existing(files->file) : io.open_reading(files->file);
+    if (opened == kFileMissing) {
+      errno = ENOENT;
+      opened = -1;
+    }
+    if (opened < 0) return os_failure(kErrFileOpen, files->file);
+    if (const int16_t error = take_lock(opened, byte, kind, files->file); error != kErrNone) {
+      io.close(opened);
+      return error;
+    }
+    if (still_named(opened, files->file)) {
+      *file = opened;
+      return kErrNone;
+    }
+    io.close(opened);  // replaced meanwhile: the new file is the table now
+  }
+  errno = EAGAIN;
+  return os_failure(kErrInUse, files->file);
+}

@@ -1,0 +1,58 @@
+// The file of a table on the disk: where it really lies, the journal's name beside it, and
+// opening it under its lock.
+//
+// Locks: every handle holds a lock on its table file itself (a lock of the open file,
+// shared by every name and link that leads to the file, given up when the file is closed
+// or its process ends, and never dropped by closing another file number). Two bytes far
+// beyond any table's bytes carry them:
+//   writer byte  exclusive: a handle of tOpen or tCreate, and tEmpty and tDelete while
+//                they run; shared: tExists and tKeepCopy while they run.
+//   reader byte  shared: a handle of tOpenRead; exclusive: a writer while a save or a
+//                rollback is in progress (from the journal's creation to its removal).
+// So one writer at a time per table, readers beside a writer between its saves, and no
+// reader during a save. A lock held by another is waited for kLockWaitMilliseconds at
+// most, then the operation gives kErrInUse and changes nothing.
+#ifndef KRONDAL_TABLE_TABLE_FILE_H_
+#define KRONDAL_TABLE_TABLE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "table/file_io.h"
+#include "table/table_name.h"
+
+constexpr int64_t kWriterLockByte = int64_t{1} << 40;
+constexpr int64_t kReaderLockByte = kWriterLockByte + 1;
+constexpr int kLockWaitMilliseconds = 200;
+
+// The real paths of a table's file and its journal.
+struct TableFiles {
+  char file[kFilePathBytes];     // the table file, every link resolved
+  char journal[kFilePathBytes];  // beside it: its name followed by "-journal"
+};
+
+// Finds where the table file `file_name` really lies: the file with every link resolved,
+// or, when there is no file, the real directory and the last component as given (there a
+// new table goes). *missing tells which. kErrNone, or kErrFileOpen (the directory is not
+// there, or a path too long) with the note naming `file_name`.
+int16_t locate_table(const char* file_name, TableFiles* files, bool* missing);
+
+// Takes a `kind` lock on byte `offset` of the open `file`, waiting for it a short while:
+// kErrNone, kErrInUse (another holds it) or kErrFileOpen (the lock call failed).
+int16_t take_lock(int file, int64_t offset, LockKind kind, const char* path);
+
+// How a table file is opened: for reading and writing under the writer byte's exclusive
+// lock, for reading and writing under its shared lock (tExists), or for reading only under
+// the shared lock of the writer byte (tKeepCopy) or of the reader byte (tOpenRead).
+enum class Access { kWriter, kTester, kCopier, kReader };
+
+// Locates and opens the table file `file_name` and takes its lock. Then it checks that
+// the open file is still the one the real path names (a tCreate may have put a new file
+// in its place meanwhile) and starts again if not. kErrNone with *file open and locked;
+// kErrFileOpen (ENOENT: missing; also a file that cannot be opened), kErrInUse.
+int16_t open_locked(const char* file_name, Access access, TableFiles* files, int* file);
+
+// Whether the open `file` is the file `path` names now.
+bool still_named(int file, const char* path);
+
+#endif  // KRONDAL_TABLE_TABLE_FILE_H_
