@@ -72,7 +72,7 @@ void open_settings_table(const std::string& name) {
 }
 
 void save_settings_table() {
-  if (replaces_file && false) file_error_exit(__LINE__);  // TEMP
+  if (replaces_file && tKeepCopy(table_name.c_str()) != 1) file_error_exit(__LINE__);
   // The settings reach the file only here: a close that fails has lost them, and the run
   // ends with the report of a table that cannot be written rather than as accepted.
   if (tClose(settings_table) != 0) file_error_exit(__LINE__, TableStep::kSaving);
