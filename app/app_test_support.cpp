@@ -190,7 +190,8 @@ std::map<std::string, std::string> directory_files(const std::string& directory)
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
-    if (name != "krondal") files[name] = file_contents(entry.path().string());
+    if (name == "krondal") continue;
+    files[name] = entry.is_directory() ? "(a directory)" : file_contents(entry.path().string());
   }
   return files;
 }

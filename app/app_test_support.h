@@ -121,7 +121,8 @@ ChildEnd run_in_child(const std::function<int()>& body);
 
 // A file's bytes ("" when it cannot be read).
 std::string file_contents(const std::string& path);
-// Every file of `directory` by name with its bytes, but a copy of the program ("krondal").
+// Every file of `directory` by name with its bytes ("(a directory)" for a directory), but a
+// copy of the program ("krondal").
 std::map<std::string, std::string> directory_files(const std::string& directory);
 // The names and sizes of such files, for a failure message.
 std::string listing(const std::map<std::string, std::string>& files);

@@ -462,12 +462,40 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 0);
 }
 
-TEST_F(ProgramFlowDeathTest, SomethingElseAtTheTableNameEndsWithTheFileErrorReport) {
-  // A directory stands where the table file belongs: neither a table nor missing.
-  std::filesystem::create_directory(db_file());
-  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(10),
-              testing::MatchesRegex(file_error_report(10, db_file() + ": .+")));
-  EXPECT_TRUE(std::filesystem::is_directory(db_file()));
+TEST_F(ProgramFlowDeathTest, WhatTheProgramMayNotReplaceEndsWithTheFileErrorAndStays) {
+  enum class What { kDirectory, kReadOnlyTable };
+  const struct {
+    const char* what;
+    What make;
+    int error;
+  } kCases[] = {
+      // Neither a table nor missing.
+      {"a directory at the table's name", What::kDirectory, kErrFileOpen},
+      // Good settings the user marked read-only (tests run as root: only the engine's own
+      // check refuses it).
+      {"a table marked read-only", What::kReadOnlyTable, kErrFileOpen},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    restart();
+    if (c.make == What::kDirectory) {
+      std::filesystem::create_directory(db_file());
+    } else {
+      make_settings_table(SettingsValues{});
+      using std::filesystem::perms;
+      std::filesystem::permissions(db_file(),
+                                   perms::owner_read | perms::group_read | perms::others_read);
+    }
+    const std::map<std::string, std::string> before = directory_files(dir_);
+    enter_name();
+    accept();
+    EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(c.error),
+                testing::MatchesRegex(file_error_report(c.error, db_file() + ": .+")));
+    const std::map<std::string, std::string> after = directory_files(dir_);
+    EXPECT_TRUE(after == before) << listing(before) << " became " << listing(after);
+  }
 }
 
 TEST_F(ProgramFlowDeathTest, ATableInUseByAnotherProgramEndsWithTheFileErrorAndStaysAsItWas) {
