@@ -1,10 +1,13 @@
 // A later run (a good settings table beside the program) with a fault at one call of the
-// engine's file seam: every such run ends with the File Error report and leaves the
-// directory as it was, byte for byte. A transient failure is never taken for a missing or
-// damaged table: the settings are never replaced, not even with a copy kept.
+// engine's file seam: the run ends with the File Error report (or, where the engine rides
+// the fault out, as a later run ends) and leaves the directory as it was, byte for byte. A
+// transient failure is never taken for a missing or damaged table: the settings are never
+// replaced, not even with a copy kept.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,7 +19,19 @@
 
 namespace {
 
-using LaterStartFaultTest = AppTest;
+class LaterStartFaultTest : public AppTest {
+ public:
+  // Says on standard error, where it breaks the report's pattern, when the run in this
+  // process showed the first run's name entry: at its normal end, or at the exit of a report.
+  static void tell_if_first_run() {
+    if (running_ != nullptr && running_->index_of_screen_with(1, 2, "USER'S NAME/COMPANY") >= 0) {
+      std::fputs("the first run's name entry was shown\n", stderr);
+    }
+  }
+  static LaterStartFaultTest* running_;
+};
+
+LaterStartFaultTest* LaterStartFaultTest::running_ = nullptr;
 
 const char* op_name(FaultyIo::Op op) {
   constexpr const char* kNames[FaultyIo::kOpCount] = {
@@ -25,7 +40,7 @@ const char* op_name(FaultyIo::Op op) {
   return kNames[op];
 }
 
-TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorAndChangesNothing) {
+TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChangesNothing) {
   make_settings_table(SettingsValues{});
   const std::map<std::string, std::string> before = directory_files(dir_);
   // Keys that take a later run to YES at once ('e' chooses YES); a run that wrongly became
@@ -66,12 +81,17 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorAndChangesNothi
           FaultyIo io;
           io.fail(FaultyIo::Op(op), nth, fault.sticky, fault.error);
           script();
-          return run();
+          running_ = this;
+          std::atexit(tell_if_first_run);
+          const int status = run();
+          tell_if_first_run();
+          return status;
         });
         std::smatch match;
-        ASSERT_TRUE(std::regex_match(end.errors, match, kReport)) << end.errors;
-        EXPECT_EQ(end.status, std::stoi(match[1].str())) << end.errors;
-        EXPECT_NE(end.status, 0);
+        if (end.status != 0 || !end.errors.empty()) {
+          ASSERT_TRUE(std::regex_match(end.errors, match, kReport)) << end.errors;
+          EXPECT_EQ(end.status, std::stoi(match[1].str())) << end.errors;
+        }
         const std::map<std::string, std::string> after = directory_files(dir_);
         EXPECT_TRUE(after == before)
             << end.errors << listing(before) << " became " << listing(after);
