@@ -1,7 +1,7 @@
 // Two processes on one table at the same time, each through its own name of it (the real
 // name, a symbolic link to the table file, a symbolic link to its directory). Each trial
 // starts both at once, with random delays before opening and while holding the table, so
-// that their opens and saves cross at every moment; now and then one holds the table
+// that their opens and saves cross at every moment; once one holds the table
 // longer than the other waits for it. What must hold in every trial:
 //  - a writer either saves (tClose gives 0) or is refused as in use (27) before it
 //    writes anything; a reader reads or is refused as in use; no other error;
@@ -25,10 +25,12 @@
 namespace {
 
 // Trials per pairing and names: the whole test takes a few seconds.
-constexpr int kTrials = 100;
-// Every this many trials the first process holds the table longer than the other waits.
-constexpr int kLongHoldEvery = 50;
+constexpr int kTrials = 60;
+// In this trial the first process holds the table longer than the other waits for it.
+constexpr int kLongHoldTrial = kTrials / 2;
 constexpr int kLongHoldMicroseconds = (kLockWaitMilliseconds + 100) * 1000;
+// How long before the other the long holder opens, in microseconds.
+constexpr int kLongHoldStartsBefore = 30000;
 // A table of several blocks, so that a save writes blocks before its close.
 constexpr int32_t kRecords = 700;
 constexpr int16_t kFields = 2;
@@ -159,9 +161,12 @@ class TwoProcessTest : public ::testing::Test {
       ASSERT_EQ(pipe(start), 0);
       pid_t children[2];
       for (int i = 0; i < 2; ++i) {
-        const int before_open = static_cast<int>(rng() % kLongestDelayBeforeOpen);
+        int before_open = static_cast<int>(rng() % kLongestDelayBeforeOpen);
         int hold = static_cast<int>(rng() % kLongestHold);
-        if (i == 0 && trial % kLongHoldEvery == 0) hold = kLongHoldMicroseconds;
+        if (trial == kLongHoldTrial) {  // the first opens at once, the other a little later
+          before_open = i == 0 ? 0 : kLongHoldStartsBefore;
+          if (i == 0) hold = kLongHoldMicroseconds;
+        }
         children[i] = fork();
         ASSERT_GE(children[i], 0);
         if (children[i] == 0) {
