@@ -70,8 +70,7 @@ TEST_F(KrondalKeysTest, ForeignAndUnknownSequencesLeaveTheQuestionOpen) {
     PtyTerminal terminal;
     run_to_question(terminal, term);
     terminal.wait_idle();
-    const std::string before = table_bytes();
-    ASSERT_FALSE(before.empty());
+    const std::string before = table_bytes();  // none yet: a first run saves at its YES
     for (const auto& c : kCases) {
       const int bells = terminal.bells();
       terminal.send_bytes(c.bytes);
