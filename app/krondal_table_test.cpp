@@ -103,7 +103,7 @@ TEST_F(KrondalTableTest, AFirstRunThatEndsBeforeYesLeavesTheDirectoryAsItFoundIt
   };
   struct Run {
     std::string directory;
-    std::map<std::string, std::string> before;
+    std::map<std::string, std::string> expected;
     std::unique_ptr<PtyTerminal> terminal;
   };
   // All at once: each waits out its own title screen.
@@ -116,7 +116,9 @@ TEST_F(KrondalTableTest, AFirstRunThatEndsBeforeYesLeavesTheDirectoryAsItFoundIt
     if (kCases[i].damaged_table) {
       std::ofstream(run.directory + "/tirveksu.db", std::ios::binary) << "not a table file";
     }
-    run.before = directory_files(run.directory);
+    // The directory as found, and the copy of a file that the new table was to replace.
+    run.expected = directory_files(run.directory);
+    if (kCases[i].damaged_table) run.expected["tirveksu.db-damaged"] = "not a table file";
     PtyOptions options = program_options();
     options.argv = {run.directory + "/krondal"};
     options.working_directory = run.directory;
@@ -145,7 +147,8 @@ TEST_F(KrondalTableTest, AFirstRunThatEndsBeforeYesLeavesTheDirectoryAsItFoundIt
     SCOPED_TRACE(kCases[i].what);
     ASSERT_TRUE(runs[i].terminal->wait_exit());
     const std::map<std::string, std::string> after = directory_files(runs[i].directory);
-    EXPECT_TRUE(after == runs[i].before) << listing(runs[i].before) << " became " << listing(after);
+    EXPECT_TRUE(after == runs[i].expected)
+        << listing(runs[i].expected) << " expected, found " << listing(after);
   }
 }
 

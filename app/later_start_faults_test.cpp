@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -33,12 +34,18 @@ class LaterStartFaultTest : public AppTest {
 
 LaterStartFaultTest* LaterStartFaultTest::running_ = nullptr;
 
-const char* op_name(FaultyIo::Op op) {
-  constexpr const char* kNames[FaultyIo::kOpCount] = {
-      "open",     "open reading", "create", "read",   "write",          "sync",
-      "truncate", "facts",        "close",  "remove", "sync directory", "allocate"};
-  return kNames[op];
-}
+// The seam's operations, in the order of FaultyIo::Op.
+constexpr const char* kOpNames[] = {"open",           "open reading",
+                                    "create",         "read",
+                                    "write",          "sync",
+                                    "truncate",       "facts",
+                                    "close",          "remove",
+                                    "sync directory", "allocate",
+                                    "create new",     "create temporary",
+                                    "link",           "rename",
+                                    "path facts",     "lock",
+                                    "real path"};
+static_assert(std::size(kOpNames) == FaultyIo::kOpCount, "a name for every operation");
 
 TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChangesNothing) {
   make_settings_table(SettingsValues{});
@@ -75,7 +82,7 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChan
   for (int op = 0; op < FaultyIo::kOpCount; ++op) {
     for (int nth = 1; nth <= calls[op]; ++nth) {
       for (const auto& fault : kFaults) {
-        SCOPED_TRACE(std::string(op_name(FaultyIo::Op(op))) + " #" + std::to_string(nth) + ", " +
+        SCOPED_TRACE(std::string(kOpNames[op]) + " #" + std::to_string(nth) + ", " +
                      std::strerror(fault.error) + (fault.sticky ? ", sticky" : ""));
         const ChildEnd end = run_in_child([&] {
           FaultyIo io;

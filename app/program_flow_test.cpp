@@ -521,16 +521,19 @@ TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFo
   } kCases[] = {{"no table", nullptr}, {"a damaged table", "this is not a table file"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(db_file());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
     restart();
     if (c.bytes != nullptr) std::ofstream(db_file(), std::ios::binary) << c.bytes;
-    const std::map<std::string, std::string> before = directory_files(dir_);
+    // The directory as found, and the copy of a file that the new table was to replace.
+    std::map<std::string, std::string> expected = directory_files(dir_);
+    if (c.bytes != nullptr) expected["tirveksu.db-damaged"] = c.bytes;
     enter_name();
     accept();
     EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
                 testing::MatchesRegex(file_error_report(20, ".+")));
     const std::map<std::string, std::string> after = directory_files(dir_);
-    EXPECT_TRUE(after == before) << listing(before) << " became " << listing(after);
+    EXPECT_TRUE(after == expected) << listing(expected) << " expected, found " << listing(after);
   }
 }
 
@@ -551,10 +554,10 @@ TEST_F(ProgramFlowDeathTest, ASaveWhoseJournalCannotBeCreatedSaysWhatItNeeds) {
   type("h");
   type("n");
   accept();
-  // The save's first file to create is its journal; the system refuses the directory.
+  // The save creates its journal as a new file; the system refuses the directory.
   const auto run_with_the_journal_refused = [this] {
     FaultyIo io;
-    io.fail(FaultyIo::kCreate, 1, false, EACCES);
+    io.fail(FaultyIo::kCreateNew, 1, false, EACCES);
     return run_to_report();
   };
   EXPECT_EXIT(run_with_the_journal_refused(), testing::ExitedWithCode(10),

@@ -25,12 +25,8 @@ constexpr int16_t kDamageErrors[] = {
     kErrDamagedBlock,   // a block contradicts the header
 };
 
-// The table's name and whether the table made in this run replaces a file that was there.
-std::string table_name;
-bool replaces_file = false;
-
-void create_settings_table() {
-  settings_table = opened(tCreate(table_name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
+void create_settings_table(const std::string& name) {
+  settings_table = opened(tCreate(name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
                                   kSettingsFieldTypes, kNoIndexFields));
   write_first_run_defaults();
 }
@@ -47,8 +43,7 @@ TableState table_state_after(int16_t error, int system_error) {
 }
 
 void open_settings_table(const std::string& name) {
-  table_name = name;
-  replaces_file = false;
+  bool replaces_file = false;  // the new table replaces a file that is there
   if (tExists(name.c_str())) {
     settings_table = opened(tOpen(name.c_str()));
     if (tRecCount(settings_table) > 0) return;
@@ -68,14 +63,15 @@ void open_settings_table(const std::string& name) {
         file_error_exit(__LINE__);
     }
   }
-  create_settings_table();
+  // The engine holds the file that a new table replaces until the new one is saved, so its
+  // copy is made now.
+  if (replaces_file && tKeepCopy(name.c_str()) != 1) file_error_exit(__LINE__);
+  create_settings_table(name);
 }
 
 void save_settings_table() {
-  if (replaces_file && tKeepCopy(table_name.c_str()) != 1) file_error_exit(__LINE__);
   // The settings reach the file only here: a close that fails has lost them, and the run
   // ends with the report of a table that cannot be written rather than as accepted.
   if (tClose(settings_table) != 0) file_error_exit(__LINE__, TableStep::kSaving);
   settings_table = nullptr;
-  replaces_file = false;
 }

@@ -6,15 +6,15 @@
 //  2. No file at the table's name (the engine's 10 with the system's ENOENT), a file the
 //     engine read whole and found not to be a usable table (TableState::kDamaged below),
 //     or a table holding no record: a new table is made (its first-run defaults and the
-//     user's name follow). Until it is saved the file that was there stays as it was.
+//     user's name follow). A file that is there is first kept, byte for byte, in a new file
+//     beside it (tKeepCopy: tirveksu.db-damaged, then -damaged-2, ...); the file itself
+//     stays as it was until the new table is saved with YES.
 //  3. Any other failure (a failed read, no memory, an interrupted call, no permission, a
 //     table in use by another program, a journal the engine will not use) ends the run with
 //     the File Error report and touches no file: a transient error is never taken for a
 //     damaged table.
-// At the accepting end, a new table that replaces a file that was there first keeps that
-// file's bytes beside it (tKeepCopy: tirveksu.db-damaged, then -damaged-2, ...), then
-// commits. A run that ends before (a report, a signal, a kill) leaves the directory as
-// it found it.
+// A first run that ends before YES (a report, a signal, a kill) leaves the directory as it
+// found it, but for the copy of a file the new table was to replace.
 #ifndef KRONDAL_APP_SETTINGS_TABLE_H_
 #define KRONDAL_APP_SETTINGS_TABLE_H_
 
@@ -36,9 +36,8 @@ TableState table_state_after(int16_t error, int system_error);
 // first-run defaults (see above); ends the run with the File Error report otherwise.
 void open_settings_table(const std::string& name);
 
-// Saves the settings table and releases it: keeps a copy of a file that the new table
-// replaces, then tClose. Ends the run with the File Error report when either fails; the
-// file at the table's name then holds what it held before.
+// Saves the settings table (tClose) and releases it. Ends the run with the File Error
+// report when the save fails; the table then holds what it held before.
 void save_settings_table();
 
 #endif  // KRONDAL_APP_SETTINGS_TABLE_H_
