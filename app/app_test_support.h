@@ -7,13 +7,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settings_layout.h"
-#include "platform/scripted_backend.h"
+#include "platform/testing/scripted_backend.h"
 
 // The settings record as read back through the engine: texts for the A fields and
 // numbers for the S fields (by field number; -32768 for a field without a value).
@@ -124,6 +126,24 @@ class CapturedStream {
 // that is to end that way calls this first so that the leak checker of a sanitizer
 // build does not turn those windows into a failure of its own.
 void ignore_leaks_from_here_on();
+
+// How a child process ended: its exit status (-1 when a signal ended it) and what it wrote
+// on standard error.
+struct ChildEnd {
+  int status;
+  std::string errors;
+};
+// Runs `body` in a child process of its own, which exits with body's result; the reports
+// end a child from inside, as they end the program. The leak checker is off in the child.
+ChildEnd run_in_child(const std::function<int()>& body);
+
+// A file's bytes ("" when it cannot be read).
+std::string file_contents(const std::string& path);
+// Every file of `directory` by name with its bytes ("(a directory)" for a directory), but a
+// copy of the program ("krondal").
+std::map<std::string, std::string> directory_files(const std::string& directory);
+// The names and sizes of such files, for a failure message.
+std::string listing(const std::map<std::string, std::string>& files);
 
 // Every cell from (row, column) for `length` cells has attribute `attribute`.
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/settings_layout.h"
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 #include "table/table.h"
 
 namespace {

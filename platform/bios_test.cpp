@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kit_test_support.h"
 #include "platform/pc.h"
+#include "platform/testing/kit_test_support.h"
 
 namespace {
 

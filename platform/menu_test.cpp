@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_test_support.h"
 #include "platform/pc.h"
+#include "platform/testing/kit_test_support.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/scripted_backend.h"
+#include "platform/testing/scripted_backend.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/bios.h"
 #include "platform/kit.h"
-#include "platform/kit_test_support.h"
+#include "platform/testing/kit_test_support.h"
 
 namespace {
 

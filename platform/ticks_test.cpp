@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/kit.h"
-#include "platform/kit_test_support.h"
 #include "platform/pc.h"
+#include "platform/testing/kit_test_support.h"
 
 namespace {
 

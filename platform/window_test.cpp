@@ -6,8 +6,8 @@
 
 #include "platform/kit.h"
 #include "platform/kit_state.h"
-#include "platform/kit_test_support.h"
 #include "platform/pc.h"
+#include "platform/testing/kit_test_support.h"
 
 namespace {
 

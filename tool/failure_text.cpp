@@ -32,6 +32,24 @@ const char* damage_reason(int16_t error, int system_error) {
   return nullptr;
 }
 
+// What the engine adds to the table's file name for the journal of a save.
+constexpr char kJournalSuffix[] = "-journal";
+
+// The system's errors that say the directory may not be written.
+constexpr int kDirectoryRefusals[] = {EACCES, EPERM, EROFS};
+
+bool directory_refused(int system_error) {
+  for (int refusal : kDirectoryRefusals) {
+    if (system_error == refusal) return true;
+  }
+  return false;
+}
+
+bool is_journal(const std::string& file) {
+  const std::size_t length = sizeof kJournalSuffix - 1;
+  return file.size() > length && file.compare(file.size() - length, length, kJournalSuffix) == 0;
+}
+
 std::string numbered(const std::string& text, int16_t error) {
   return text + " (error " + std::to_string(error) + ")";
 }
@@ -58,6 +76,9 @@ std::string system_text(int16_t error, int system_error) {
 std::string engine_error_text(int16_t error) { return numbered(engine_text(error), error); }
 
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error) {
+  if (error == kErrInUse) {
+    return numbered("the table " + location.file + " is in use by another program", error);
+  }
   if (error == kErrFileOpen && (system_error == ENOENT || system_error == ENOTDIR)) {
     return "no table " + location.table + ": the file " + location.file + " does not exist";
   }
@@ -87,4 +108,18 @@ std::string record_failure_text(const TableLocation& location, int32_t record, i
     return numbered(what + ": the file is damaged: " + reason, error);
   }
   return what + ": " + system_text(error, system_error);
+}
+
+std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              const std::string& file) {
+  const std::string what = "cannot write " + location.file + ": ";
+  if (error == kErrFileOpen && is_journal(file)) {
+    std::string text = "cannot create the journal " + file + " beside the table";
+    if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
+    if (directory_refused(system_error)) {
+      text += ": a save needs the table's directory writable, not only the table";
+    }
+    return what + numbered(text, error);
+  }
+  return what + system_text(error, system_error);
 }

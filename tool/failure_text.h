@@ -12,13 +12,21 @@
 // Why the table could not be opened, from the engine's error (tErrno after tOpen) and the
 // system's error number behind it (for 10, that of opening the file: ENOENT for a file
 // that is not there; else tOsErrno). A number that speaks of the file's contents (1, 11,
-// 18, 23, 24) says the file is damaged only when no system call failed.
+// 18, 23, 24) says the file is damaged only when no system call failed. A table in use
+// (27) is said to be in use by another program.
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error);
 
 // Why record `record` of an open table could not be reached, from the engine's error and
 // the system's error number behind it (tOsErrno), as open_failure_text.
 std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,
                                 int system_error);
+
+// Why the changed table could not be written back (tClose's error), from the system's
+// error number behind it (tOsErrno) and the file it concerns (tErrFile): a journal that
+// cannot be created beside the table says so, and when the system refused the directory,
+// that it must be writable.
+std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
+                              const std::string& file);
 
 // The engine's own text for `error`, followed by its number: "unable to write (error 20)".
 std::string engine_error_text(int16_t error);

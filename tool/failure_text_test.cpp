@@ -41,7 +41,7 @@ TEST(FailureText, EveryEngineNumberGivesItsOwnText) {
     EXPECT_EQ(is_content_error(e.number), reading.find("the file is damaged") != std::string::npos)
         << reading;
     const bool own_text = damaged || e.number == kErrFileOpen || e.number == kErrTableName ||
-                          e.number == kErrPassword;
+                          e.number == kErrPassword || e.number == kErrInUse;
     if (!own_text) {
       EXPECT_NE(opening.find(e.text), std::string::npos) << opening;
     }
@@ -59,6 +59,31 @@ TEST(FailureText, AFailedCallIsNoDamage) {
     const std::string reading = record_failure_text(location, 2, error, EIO);
     EXPECT_EQ(reading.find("the file is damaged"), std::string::npos) << reading;
     EXPECT_NE(reading.find(std::strerror(EIO)), std::string::npos) << reading;
+  }
+}
+
+// A table in use, and a save whose journal cannot be made, say so in the user's terms.
+TEST(FailureText, InUseAndARefusedJournalSayWhatIsWrong) {
+  const TableLocation location = locate_table("/d/tirveksu");
+  EXPECT_EQ(open_failure_text(location, kErrInUse, 0),
+            "the table /d/tirveksu.db is in use by another program (error 27)");
+  const struct {
+    int system_error;
+    const char* file;
+    const char* text;
+  } kCases[] = {
+      {EACCES, "/d/tirveksu.db-journal",
+       "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
+       "the table (Permission denied): a save needs the table's directory writable, not only "
+       "the table (error 10)"},
+      {EEXIST, "/d/tirveksu.db-journal",
+       "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
+       "the table (File exists) (error 10)"},
+      {ENOSPC, "/d/tirveksu.db",
+       "cannot write /d/tirveksu.db: unable to create file: No space left on device (error 10)"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(save_failure_text(location, kErrFileOpen, c.system_error, c.file), c.text);
   }
 }
 

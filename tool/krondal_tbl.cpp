@@ -196,7 +196,7 @@ int command_set(OpenTable& table, char** arguments) {
   }
   const int16_t error = table.close();
   if (error != 0) {
-    return fail("cannot write " + table.location().file + ": " + engine_error_text(error));
+    return fail(save_failure_text(table.location(), error, tOsErrno, tErrFile()));
   }
   return kExitOk;
 }

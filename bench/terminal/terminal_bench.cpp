@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 
 namespace {
 

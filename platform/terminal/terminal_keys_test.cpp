@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Test help for the kit: a fresh machine and kit behind a scripted backend for every test,
 // the screen read back as text, and rows written as pictures with the box-drawing glyphs.
-#ifndef KRONDAL_PLATFORM_KIT_TEST_SUPPORT_H_
-#define KRONDAL_PLATFORM_KIT_TEST_SUPPORT_H_
+#ifndef KRONDAL_PLATFORM_TESTING_KIT_TEST_SUPPORT_H_
+#define KRONDAL_PLATFORM_TESTING_KIT_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/kit.h"
 #include "platform/pc.h"
-#include "platform/scripted_backend.h"
+#include "platform/testing/scripted_backend.h"
 
 // The picture as bytes of the PC character set: the double-line glyphs ╔ ╗ ╚ ╝ ═ ║ become
 // their bytes, every other character stays as it is.
@@ -31,4 +31,4 @@ class KitTest : public ::testing::Test {
   ScriptedBackend backend;
 };
 
-#endif  // KRONDAL_PLATFORM_KIT_TEST_SUPPORT_H_
+#endif  // KRONDAL_PLATFORM_TESTING_KIT_TEST_SUPPORT_H_

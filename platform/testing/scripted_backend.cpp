@@ -1,4 +1,4 @@
-#include "platform/scripted_backend.h"
+#include "platform/testing/scripted_backend.h"
 
 #include <algorithm>
 #include <cstdio>

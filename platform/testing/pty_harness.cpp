@@ -1,4 +1,4 @@
-#include "platform/terminal/pty_harness.h"
+#include "platform/testing/pty_harness.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/kit_test_support.h"
+#include "platform/testing/kit_test_support.h"
 
 #include <cstring>
 

@@ -24,8 +24,8 @@
 //
 // Times are in milliseconds; the defaults are generous so that slow machines (sanitizers,
 // two cores) pass, while a test that succeeds never waits for them.
-#ifndef KRONDAL_PLATFORM_TERMINAL_PTY_HARNESS_H_
-#define KRONDAL_PLATFORM_TERMINAL_PTY_HARNESS_H_
+#ifndef KRONDAL_PLATFORM_TESTING_PTY_HARNESS_H_
+#define KRONDAL_PLATFORM_TESTING_PTY_HARNESS_H_
 
 #include <sys/types.h>
 
@@ -224,4 +224,4 @@ struct DetachedRun {
 bool run_without_terminal(const PtyOptions& options, DetachedRun* result,
                           int timeout_ms = kPtyTimeoutMs);
 
-#endif  // KRONDAL_PLATFORM_TERMINAL_PTY_HARNESS_H_
+#endif  // KRONDAL_PLATFORM_TESTING_PTY_HARNESS_H_

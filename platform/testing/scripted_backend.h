@@ -5,8 +5,8 @@
 // none is buffered (a poll that does not wait brings none). A key "typed ahead", while
 // the program was busy, is put straight into pc().keys by the test. Every mode, adapter,
 // cursor and mouse vector is set by the test through the fields of pc().
-#ifndef KRONDAL_PLATFORM_SCRIPTED_BACKEND_H_
-#define KRONDAL_PLATFORM_SCRIPTED_BACKEND_H_
+#ifndef KRONDAL_PLATFORM_TESTING_SCRIPTED_BACKEND_H_
+#define KRONDAL_PLATFORM_TESTING_SCRIPTED_BACKEND_H_
 
 #include <cstdint>
 #include <string>
@@ -73,4 +73,4 @@ class ScriptedBackend : public Backend {
 // destroyed, no key table, page 0, kit_errno 0), and attaches `backend` (may be null).
 void pc_reset(Backend* backend);
 
-#endif  // KRONDAL_PLATFORM_SCRIPTED_BACKEND_H_
+#endif  // KRONDAL_PLATFORM_TESTING_SCRIPTED_BACKEND_H_
