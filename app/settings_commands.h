@@ -38,8 +38,9 @@ struct SetRequest {
 };
 
 // krondal --set: see the rules of app/setting_rules.h. The table must hold its record;
-// a missing table (or one without a record) is created with the first run's defaults
-// only when a user's name is given, on a machine as the program sees it without a
+// a missing table (or one without a record, whose bytes are first kept beside it as the
+// screens keep them: tirveksu.db-damaged) is created with the first run's defaults only
+// when a user's name is given, on a machine as the program sees it without a
 // terminal: a colour display and no mouse driver. A given name must match the stored one
 // of an existing table (it cannot be changed). A table that cannot be opened is left as
 // it is.

@@ -369,8 +369,11 @@ TEST_F(SettingsCommandsTest, SetWithANameMakesTheTableTheFirstRunMakes) {
 TEST_F(SettingsCommandsTest, SetMakesATableThatHoldsNoRecordAnewOnlyWithAName) {
   tClose(tCreate(table_name().c_str(), kSettingsFieldCount, kSettingsFieldNames,
                  kSettingsFieldTypes, 0));
+  const std::string empty_table = file_bytes(db_file());
   EXPECT_EQ(set({"help_system=no"}).status, 1);
+  EXPECT_EQ(file_bytes(db_file()), empty_table);
   EXPECT_EQ(set({"help_system=no"}, "Carol").status, 0);
+  EXPECT_EQ(file_bytes(db_file() + "-damaged"), empty_table);  // kept, as the screens keep it
   const SettingsRecord record = read_record();
   EXPECT_EQ(record.text[kFieldUserName], "Carol");
   EXPECT_EQ(record.number[kFieldHelpSystem], 0);

@@ -232,6 +232,12 @@ bool open_or_create(const SettingsTableFile& table, const std::optional<std::str
     }
     tClose(settings_table);
     settings_table = nullptr;
+    // A table without its record is replaced as the screens replace it: its bytes are
+    // kept first, beside it.
+    if (name && tKeepCopy(table.open_name.c_str()) != 1) {
+      print_error("cannot keep a copy of " + table.file + ": " + engine_failure_text(), err);
+      return false;
+    }
   }
   if (!name) {
     print_error("no settings in " + table.file +
