@@ -55,6 +55,10 @@ void normalise_path(char* path);
 constexpr std::size_t kUserNameLongest = 29;  // the name buffer holds 29 and the terminator
 constexpr std::size_t kUserNameShortest = 3;
 
+// The rule in words, for messages.
+constexpr const char* kUserNameRuleText =
+    "3 to 29 letters, digits, punctuation characters or blanks";
+
 // Removes the leading and trailing white space of `name` in place; true when what is left
 // is an acceptable name.
 bool take_user_name(char* name);

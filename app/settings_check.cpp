@@ -94,8 +94,7 @@ std::string check_value(const SettingName& setting, GlyphOf glyph) {
     return "";
   }
   return name + " " + quoted(pc_text_as_utf8(text, glyph)) +
-         " is not a name the first run takes (3 to 29 letters, digits, punctuation "
-         "characters or blanks)";
+         " is not a name the first run takes (" + kUserNameRuleText + ")";
 }
 
 Findings check_table(GlyphOf glyph) {

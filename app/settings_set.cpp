@@ -60,8 +60,6 @@ constexpr const char* kPathRule =
     "with its white space removed and its final \\ the path is longer than its field's 200 "
     "characters";
 constexpr const char* kTextRule = "only printable ASCII characters and white space are taken";
-constexpr const char* kNameRule =
-    "a name has 3 to 29 letters, digits, punctuation characters or blanks";
 
 // The checks a value needs without the table; an empty text when it passes.
 std::string check_value(const Change& change) {
@@ -200,7 +198,7 @@ bool take_given_name(const std::string& given, std::string* name, std::FILE* err
   std::vector<char> buffer(given.begin(), given.end());
   buffer.push_back('\0');
   if (given.size() > kUserNameLongest || !take_user_name(buffer.data())) {
-    print_error("--name: '" + given + "' is refused: " + kNameRule, err);
+    print_error("--name: '" + given + "' is refused: a name has " + kUserNameRuleText, err);
     return false;
   }
   *name = buffer.data();
