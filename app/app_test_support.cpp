@@ -2,9 +2,11 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +229,13 @@ CapturedStream::~CapturedStream() {
 std::string CapturedStream::text() {
   std::fflush(stream_);
   return std::string(buffer_, size_);
+}
+
+void cut_writes_short() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = {};
+  limit.rlim_cur = limit.rlim_max = 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void ignore_leaks_from_here_on() {

@@ -137,6 +137,10 @@ struct ChildEnd {
 // end a child from inside, as they end the program. The leak checker is off in the child.
 ChildEnd run_in_child(const std::function<int()>& body);
 
+// From now on no write of this process may reach past a file's first kilobyte (a full
+// disk, as the engine meets it: a short write, no signal).
+void cut_writes_short();
+
 // A file's bytes ("" when it cannot be read).
 std::string file_contents(const std::string& path);
 // Every file of `directory` by name with its bytes ("(a directory)" for a directory), but a

@@ -1,9 +1,7 @@
 // The program as a whole: start-up, the title screen, finding, opening or creating the
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -439,10 +437,7 @@ class ProgramFlowDeathTest : public AppTest {
   }
   // A run in which, from its start, no write may reach past a file's first kilobyte.
   int run_with_writes_cut_short() {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {};
-    limit.rlim_cur = limit.rlim_max = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    cut_writes_short();
     return run_to_report();
   }
 };

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,13 +30,6 @@ struct Outcome {
   std::string out;
   std::string err;
 };
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 class SettingsCommandsTest : public AppTest {
  public:
@@ -126,12 +117,12 @@ TEST_F(SettingsCommandsTest, ShowPrintsTheLinesTheSummaryShows) {
     values.ramdisk_path = c.ramdisk_path;
     values.paths[3] = "X:\\CK\\";
     make_settings_table(values);
-    const std::string before = file_bytes(db_file());
+    const std::string before = file_contents(db_file());
 
     const Outcome shown = show();
     EXPECT_EQ(shown.status, 0);
     EXPECT_EQ(shown.err, "");
-    EXPECT_EQ(file_bytes(db_file()), before);
+    EXPECT_EQ(file_contents(db_file()), before);
 
     accept();
     ASSERT_EQ(run(), 0);
@@ -176,7 +167,7 @@ TEST_F(SettingsCommandsTest, ShowJsonGivesEverySettingByName) {
 
 TEST_F(SettingsCommandsTest, ShowAndCheckReadATableTheUserMayOnlyRead) {
   make_settings_table(SettingsValues{});
-  const std::string before = file_bytes(db_file());
+  const std::string before = file_contents(db_file());
   chmod(db_file().c_str(), 0444);
   chmod(dir_.c_str(), 0555);
   const Outcome shown = show();
@@ -185,7 +176,7 @@ TEST_F(SettingsCommandsTest, ShowAndCheckReadATableTheUserMayOnlyRead) {
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_EQ(lines_of(shown.out).size(), 11u);
   EXPECT_EQ(checked.status, 0) << checked.out;
-  EXPECT_EQ(file_bytes(db_file()), before);
+  EXPECT_EQ(file_contents(db_file()), before);
   EXPECT_EQ(fs::directory_iterator(dir_)->path(), db_file());  // nothing beside it
 }
 
@@ -305,13 +296,13 @@ TEST_F(SettingsCommandsTest, SetWritesExactlyTheBytesTheScreensWrite) {
     SettingsValues values;
     c.prepare(&values);
     make_settings_table(values);
-    const std::string before = file_bytes(db_file());
+    const std::string before = file_contents(db_file());
 
     decline();
     keys(c.keys);
     accept();
     ASSERT_EQ(run(), 0);
-    const std::string by_screens = file_bytes(db_file());
+    const std::string by_screens = file_contents(db_file());
     ASSERT_NE(by_screens, before);
 
     std::ofstream(db_file(), std::ios::binary | std::ios::trunc) << before;
@@ -319,7 +310,7 @@ TEST_F(SettingsCommandsTest, SetWritesExactlyTheBytesTheScreensWrite) {
     const Outcome set_outcome = set(c.assignments);
     EXPECT_EQ(set_outcome.status, 0) << set_outcome.err;
     EXPECT_EQ(set_outcome.err, "");
-    EXPECT_EQ(file_bytes(db_file()), by_screens);
+    EXPECT_EQ(file_contents(db_file()), by_screens);
     EXPECT_FALSE(fs::exists(db_file() + "-journal"));
   }
 }
@@ -355,25 +346,26 @@ TEST_F(SettingsCommandsTest, SetWithANameMakesTheTableTheFirstRunMakes) {
       accept();
     }
     ASSERT_EQ(run(c.arguments), 0);
-    const std::string by_screens = file_bytes(db_file());
+    const std::string by_screens = file_contents(db_file());
     fs::remove(db_file());
 
     restart();
     const Outcome made =
         set(c.assignments, "  Ann Smith ", c.arguments.empty() ? nullptr : c.arguments[0].c_str());
     EXPECT_EQ(made.status, 0) << made.err;
-    EXPECT_EQ(without_change_counters(file_bytes(db_file())), without_change_counters(by_screens));
+    EXPECT_EQ(without_change_counters(file_contents(db_file())),
+              without_change_counters(by_screens));
   }
 }
 
 TEST_F(SettingsCommandsTest, SetMakesATableThatHoldsNoRecordAnewOnlyWithAName) {
   tClose(tCreate(table_name().c_str(), kSettingsFieldCount, kSettingsFieldNames,
                  kSettingsFieldTypes, 0));
-  const std::string empty_table = file_bytes(db_file());
+  const std::string empty_table = file_contents(db_file());
   EXPECT_EQ(set({"help_system=no"}).status, 1);
-  EXPECT_EQ(file_bytes(db_file()), empty_table);
+  EXPECT_EQ(file_contents(db_file()), empty_table);
   EXPECT_EQ(set({"help_system=no"}, "Carol").status, 0);
-  EXPECT_EQ(file_bytes(db_file() + "-damaged"), empty_table);  // kept, as the screens keep it
+  EXPECT_EQ(file_contents(db_file() + "-damaged"), empty_table);  // kept, as the screens keep it
   const SettingsRecord record = read_record();
   EXPECT_EQ(record.text[kFieldUserName], "Carol");
   EXPECT_EQ(record.number[kFieldHelpSystem], 0);
@@ -448,11 +440,11 @@ TEST_F(SettingsCommandsTest, ARefusedValueNamesTheSettingAndTheRuleAndNothingIsW
     values.wverpix = 0;
     values.ramdisk = 1;
     make_settings_table(values);
-    const std::string before = file_bytes(db_file());
+    const std::string before = file_contents(db_file());
     const Outcome refused = set(c.assignments, c.name);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, std::string("krondal: ") + c.err + "\n");
-    EXPECT_EQ(file_bytes(db_file()), before);
+    EXPECT_EQ(file_contents(db_file()), before);
   }
 }
 
@@ -462,13 +454,13 @@ TEST_F(SettingsCommandsTest, AnEmptyPathKeepsTheStoredOneOnlyWhenItStillFitsItsF
   SettingsValues values;
   values.paths[0] = std::string(200, 'P');
   make_settings_table(values);
-  const std::string before = file_bytes(db_file());
+  const std::string before = file_contents(db_file());
   const Outcome refused = set({"help_system=no", "path_tirvekmn="});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "krondal: path_tirvekmn: '" + values.paths[0] +
                              "' is refused: with its white space removed and its final \\ the "
                              "path is longer than its field's 200 characters\n");
-  EXPECT_EQ(file_bytes(db_file()), before);
+  EXPECT_EQ(file_contents(db_file()), before);
 }
 
 TEST_F(SettingsCommandsTest, WithoutATableSetAsksForTheNameAndMakesNothing) {
@@ -483,7 +475,7 @@ TEST_F(SettingsCommandsTest, WithoutATableSetAsksForTheNameAndMakesNothing) {
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.err,
             "krondal: cannot open " + db_file() + ": table header is damaged (error 23)\n");
-  EXPECT_EQ(file_bytes(db_file()), std::string(100, '\0'));
+  EXPECT_EQ(file_contents(db_file()), std::string(100, '\0'));
 }
 
 TEST_F(SettingsCommandsTest, ASaveThatFailsIsReportedAndLeavesTheTableAsItWas) {
@@ -491,10 +483,7 @@ TEST_F(SettingsCommandsTest, ASaveThatFailsIsReportedAndLeavesTheTableAsItWas) {
   // No write may reach past the file's first kilobyte: the block cannot be written back.
   const auto set_with_writes_cut_short = [this] {
     ignore_leaks_from_here_on();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {};
-    limit.rlim_cur = limit.rlim_max = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    cut_writes_short();
     std::exit(set_settings(program_.c_str(), SetRequest{{"help_system=no"}, {}, nullptr}, stderr));
   };
   EXPECT_EXIT(set_with_writes_cut_short(), testing::ExitedWithCode(1),
