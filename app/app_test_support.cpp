@@ -1,9 +1,16 @@
 #include "app/app_test_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KRONDAL_LEAK_CHECKER 1
@@ -152,6 +159,54 @@ SettingsRecord AppTest::read_record(const std::string& directory) {
   return record;
 }
 
+ChildEnd run_in_child(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  ChildEnd end{-1, ""};
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return end;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipe_ends[1], 2);
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+    ignore_leaks_from_here_on();
+    _exit(body());
+  }
+  close(pipe_ends[1]);
+  char buffer[512];
+  for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+    end.errors.append(buffer, n);
+  close(pipe_ends[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    end.status = WEXITSTATUS(status);
+  }
+  return end;
+}
+
+std::string file_contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::map<std::string, std::string> directory_files(const std::string& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "krondal") continue;
+    files[name] = entry.is_directory() ? "(a directory)" : file_contents(entry.path().string());
+  }
+  return files;
+}
+
+std::string listing(const std::map<std::string, std::string>& files) {
+  std::string text;
+  for (const auto& [name, bytes] : files) {
+    text += (text.empty() ? "" : ", ") + name + " (" + std::to_string(bytes.size()) + " bytes)";
+  }
+  return "{" + text + "}";
+}
+
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,
                                          uint8_t attribute) {
   for (int i = column; i < column + length; ++i) {
@@ -162,6 +217,25 @@ SettingsRecord AppTest::read_record(const std::string& directory) {
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+CapturedStream::CapturedStream() : stream_(open_memstream(&buffer_, &size_)) {}
+
+CapturedStream::~CapturedStream() {
+  std::fclose(stream_);
+  std::free(buffer_);
+}
+
+std::string CapturedStream::text() {
+  std::fflush(stream_);
+  return std::string(buffer_, size_);
+}
+
+void cut_writes_short() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = {};
+  limit.rlim_cur = limit.rlim_max = 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void ignore_leaks_from_here_on() {

@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/settings_layout.h"
 #include "platform/testing/scripted_backend.h"
 
 // The settings record as read back through the engine: texts for the A fields and
 // numbers for the S fields (by field number; -32768 for a field without a value).
 struct SettingsRecord {
-  std::string text[19];
-  int16_t number[19] = {};
+  std::string text[kSettingsFieldCount + 1];
+  int16_t number[kSettingsFieldCount + 1] = {};
 };
 
 // The values a test puts into a settings table before a run.
@@ -102,10 +106,48 @@ class AppTest : public ::testing::Test {
   Snapshot blank_{};
 };
 
+// A stream in memory for a command's standard output or error, and what was written to it.
+class CapturedStream {
+ public:
+  CapturedStream();
+  ~CapturedStream();
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+  std::FILE* stream() { return stream_; }
+  std::string text();
+
+ private:
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* stream_;
+};
+
 // The reports end the program without taking its windows down, by design; a process
 // that is to end that way calls this first so that the leak checker of a sanitizer
 // build does not turn those windows into a failure of its own.
 void ignore_leaks_from_here_on();
+
+// How a child process ended: its exit status (-1 when a signal ended it) and what it wrote
+// on standard error.
+struct ChildEnd {
+  int status;
+  std::string errors;
+};
+// Runs `body` in a child process of its own, which exits with body's result; the reports
+// end a child from inside, as they end the program. The leak checker is off in the child.
+ChildEnd run_in_child(const std::function<int()>& body);
+
+// From now on no write of this process may reach past a file's first kilobyte (a full
+// disk, as the engine meets it: a short write, no signal).
+void cut_writes_short();
+
+// A file's bytes ("" when it cannot be read).
+std::string file_contents(const std::string& path);
+// Every file of `directory` by name with its bytes ("(a directory)" for a directory), but a
+// copy of the program ("krondal").
+std::map<std::string, std::string> directory_files(const std::string& directory);
+// The names and sizes of such files, for a failure message.
+std::string listing(const std::map<std::string, std::string>& files);
 
 // Every cell from (row, column) for `length` cells has attribute `attribute`.
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,

@@ -1,7 +1,9 @@
 #include "app/error_exit.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/kit.h"
 #include "platform/pc.h"
@@ -10,8 +12,53 @@
 namespace {
 
 constexpr const char* kProgramName = "KRONDAL";
+// What the engine adds to the table's file name for the journal of a save.
+constexpr char kJournalSuffix[] = "-journal";
+
+// The system's errors that say the directory may not be written (a journal is created
+// there, beside the table).
+constexpr int kDirectoryRefusals[] = {EACCES, EPERM, EROFS};
+
+bool directory_refused(int system_error) {
+  for (int refusal : kDirectoryRefusals) {
+    if (system_error == refusal) return true;
+  }
+  return false;
+}
+
+bool ends_with(const std::string& text, const char* end) {
+  const std::size_t length = std::strlen(end);
+  return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
+std::string engine_text(int16_t error) {
+  const int16_t kept = tErrno;
+  tErrno = error;
+  char text[51];  // tErrMsg's buffer
+  tErrMsg(text);
+  tErrno = kept;
+  return text;
+}
 
 }  // namespace
+
+std::string file_error_reason(int16_t error, int system_error, const std::string& file,
+                              TableStep step) {
+  std::string line = std::string(kProgramName) + ": ";
+  if (error == kErrInUse) {
+    return line + "the settings table " + file + " is in use by another program";
+  }
+  const std::string why = system_error != 0 ? std::strerror(system_error) : engine_text(error);
+  if (step == TableStep::kSaving && error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
+    line += "cannot create the journal " + file + " beside the settings table (" + why + ")";
+    if (directory_refused(system_error)) {
+      line += ": a save needs the table's directory writable, not only the table";
+    }
+    return line;
+  }
+  if (!file.empty()) line += file + ": ";
+  return line + why;
+}
 
 void program_error_exit(int line) {
   pc_release();
@@ -21,12 +68,15 @@ void program_error_exit(int line) {
   std::exit(kit_errno);
 }
 
-void file_error_exit(int line) {
+void file_error_exit(int line, TableStep step) {
+  const int16_t error = tErrno;
+  const std::string reason = file_error_reason(error, tOsErrno, tErrFile(), step);
   pc_release();
-  std::fprintf(stderr, "File Error: %d in %s line %d.", tErrno, kProgramName, line);
+  std::fprintf(stderr, "File Error: %d in %s line %d.", error, kProgramName, line);
   std::fputs("Please reinstall TIRVEK from original disk.", stderr);
+  std::fprintf(stderr, "\n%s\n", reason.c_str());
   std::fflush(stderr);
-  std::exit(tErrno);
+  std::exit(error);
 }
 
 Window* checked(Window* window, int line) {

@@ -8,6 +8,9 @@
 #ifndef KRONDAL_APP_ERROR_EXIT_H_
 #define KRONDAL_APP_ERROR_EXIT_H_
 
+#include <cstdint>
+#include <string>
+
 struct Window;
 struct Menu;
 struct TableHandle;
@@ -16,9 +19,22 @@ struct TableHandle;
 // exit status kit_errno. For a failed window or menu operation.
 [[noreturn]] void program_error_exit(int line);
 
+// What the settings table was going through when it failed.
+enum class TableStep { kOpening, kSaving };
+
 // "File Error: <tErrno> in KRONDAL line <line>.Please reinstall TIRVEK from original
-// disk."; exit status tErrno. For a settings table that cannot be opened or created.
-[[noreturn]] void file_error_exit(int line);
+// disk."; exit status tErrno. For a settings table that cannot be opened, created or
+// saved. A line end and one more line follow the report: file_error_reason of the failure.
+[[noreturn]] void file_error_exit(int line, TableStep step = TableStep::kOpening);
+
+// The line after the File Error report (without its line end): "KRONDAL: " and the file
+// the failure concerns (`file`, tErrFile; left out when empty), then why: the table is
+// in use by another program (kErrInUse); in a save, the journal cannot be created beside
+// the table (and, when the system refused the directory, that it must be writable); else
+// the system's reason for `system_error` (tOsErrno) or, when it is 0, the engine's text
+// for `error` (tErrno).
+std::string file_error_reason(int16_t error, int system_error, const std::string& file,
+                              TableStep step);
 
 // Pass a new window, menu or table handle through, or end the program with the report
 // of its kind when it is null. The line reported is the one on which the wrapped call

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "app/app_test_support.h"
@@ -31,9 +32,52 @@ TEST(ErrorExitDeathTest, ReportsNameTheLineOfTheCheckedCall) {
   EXPECT_EXIT(create_window_of_no_rows(), testing::ExitedWithCode(kKitBadSize),
               "^Program Error: 1 in line " + std::to_string(kWindowCallLine) +
                   "\\. Please note error message and reboot\\.$");
+  // The File Error report, then a line of its own that names the file and the reason.
   EXPECT_EXIT(open_missing_table(), testing::ExitedWithCode(10),
               "^File Error: 10 in KRONDAL line " + std::to_string(kTableCallLine) +
-                  "\\.Please reinstall TIRVEK from original disk\\.$");
+                  "\\.Please reinstall TIRVEK from original disk\\.\n"
+                  "KRONDAL: no/such/directory/table\\.db: No such file or directory\n$");
+}
+
+TEST(ErrorExitTest, TheLineAfterTheFileErrorNamesTheFileAndWhy) {
+  constexpr TableStep kOpening = TableStep::kOpening;
+  constexpr TableStep kSaving = TableStep::kSaving;
+  const struct {
+    int16_t error;
+    int system_error;
+    const char* file;
+    TableStep step;
+    const char* line;
+  } kCases[] = {
+      {kErrInUse, 0, "/d/tirveksu.db", kOpening,
+       "KRONDAL: the settings table /d/tirveksu.db is in use by another program"},
+      {kErrFileOpen, EACCES, "/d/tirveksu.db-journal", kSaving,
+       "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
+       "(Permission denied): a save needs the table's directory writable, not only the table"},
+      {kErrFileOpen, EROFS, "/d/tirveksu.db-journal", kSaving,
+       "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
+       "(Read-only file system): a save needs the table's directory writable, not only the "
+       "table"},
+      // Something already at the journal's name: the directory is not the trouble.
+      {kErrFileOpen, EEXIST, "/d/tirveksu.db-journal", kSaving,
+       "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
+       "(File exists)"},
+      // A journal left by a save that did not finish, and that cannot be opened.
+      {kErrFileOpen, ELOOP, "/d/tirveksu.db-journal", kOpening,
+       "KRONDAL: /d/tirveksu.db-journal: Too many levels of symbolic links"},
+      {kErrFileOpen, EACCES, "/d/tirveksu.db", kOpening,
+       "KRONDAL: /d/tirveksu.db: Permission denied"},
+      {kErrBlockRead, EIO, "/d/tirveksu.db", kOpening,
+       "KRONDAL: /d/tirveksu.db: Input/output error"},
+      {kErrNoMemory, ENOMEM, "", kOpening, "KRONDAL: Cannot allocate memory"},
+      // No failed system call behind it: the engine's own text.
+      {kErrDamagedBlock, 0, "/d/tirveksu.db", kOpening,
+       "KRONDAL: /d/tirveksu.db: table block is damaged"},
+      {kErrTableName, 0, "", kOpening, "KRONDAL: table name not parseable"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(file_error_reason(c.error, c.system_error, c.file, c.step), c.line);
+  }
 }
 
 // A handle that is there passes through unchanged.

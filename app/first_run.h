@@ -8,6 +8,10 @@
 // command-line directory or else the program's own directory.
 void write_first_run_defaults();
 
+// The same defaults with the name `user_name` instead of the name entry (krondal --set
+// --name): a name that take_user_name (app/setting_rules.h) accepted.
+void write_first_run_defaults_named(const char* user_name);
+
 // Asks for the user's name or company until the entry, without leading and trailing
 // white space, has at least 3 characters and only letters, digits, punctuation and white
 // space; writes it to the name field.

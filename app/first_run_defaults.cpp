@@ -29,12 +29,15 @@ void put_text(int16_t field, const std::string& text) {
   tPutField(settings_table, field, text.c_str());
 }
 
-}  // namespace
-
-void write_first_run_defaults() {
+// Writes the defaults; the name is `user_name`, or asked for when there is none.
+void write_defaults(const char* user_name) {
   tAppend(settings_table);
   put_text(kFieldProgramType, kProgramType);
-  enter_user_name();
+  if (user_name == nullptr) {
+    enter_user_name();
+  } else {
+    put_text(kFieldUserName, user_name);
+  }
 
   const int16_t mouse = mouse_driver_present();
   put_short(kFieldMouse, mouse == 1 ? 1 : 0);
@@ -60,3 +63,9 @@ void write_first_run_defaults() {
   }
   for (int16_t field : kDataPathFields) put_text(field, data_path);
 }
+
+}  // namespace
+
+void write_first_run_defaults() { write_defaults(nullptr); }
+
+void write_first_run_defaults_named(const char* user_name) { write_defaults(user_name); }

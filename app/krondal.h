@@ -7,7 +7,7 @@
 // argv[0] is the program's own path: the program file's path as the system knows it
 // (main passes running_program_path, see app/program_path.h), argv[1] the optional
 // directory of a first run. A program directory longer than a table name takes becomes
-// the current directory of the process (settings_table_open_name).
+// the current directory of the process (enter_long_program_directory).
 //
 // Results:
 //  - 0 after the user accepted the settings: the table is closed, the video state is put

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -114,6 +115,16 @@ class KrondalInstallTest : public ::testing::Test {
   std::string elsewhere_;
 };
 
+// From the summary's wait: any key, then YES; the run ends with status 0.
+void accept_at_summary(PtyTerminal& terminal) {
+  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 0);
+}
+
 // A first run typed through to YES: the name "Ann Smith", any key, YES.
 void first_run(const PtyOptions& options) {
   PtyTerminal terminal;
@@ -121,12 +132,7 @@ void first_run(const PtyOptions& options) {
   ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: ")) << terminal.output();
   terminal.type("Ann Smith");
   terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_exit());
-  EXPECT_EQ(terminal.exit_code(), 0);
+  accept_at_summary(terminal);
 }
 
 class KrondalStartTest : public KrondalInstallTest,
@@ -211,11 +217,185 @@ TEST_F(KrondalInstallTest, HelpAndVersionPrintWithoutTouchingTheTerminalOrTheTab
     DetachedRun run;
     ASSERT_TRUE(run_without_terminal(options, &run));
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.standard_output.rfind("Usage: krondal [directory]\n", 0), 0u);
+    EXPECT_EQ(run.standard_output.rfind("Usage: krondal [--] [directory]\n", 0), 0u);
     EXPECT_EQ(run.standard_error, "");
     EXPECT_FALSE(fs::exists(directory + "/tirveksu.db"));
     EXPECT_FALSE(fs::exists(elsewhere_ + "/tirveksu.db"));
   }
+}
+
+// The program's command lines that need no terminal, tried as a user tries them: with no
+// terminal at all, from another directory, before any table exists. "%D" stands for the
+// program's directory in the expected texts.
+struct CommandCase {
+  std::vector<std::string> arguments;
+  int status;
+  const char* out;  // the start of standard output
+  const char* err;  // all of standard error
+};
+
+const CommandCase kCommandCases[] = {
+    {{"--version"}, 0, "krondal " KRONDAL_VERSION "\n", ""},
+    {{"-V"}, 0, "krondal " KRONDAL_VERSION "\n", ""},
+    {{"--help"}, 0, "Usage: krondal [--] [directory]\n", ""},
+    {{"-h"}, 0, "Usage: krondal [--] [directory]\n", ""},
+    {{"--help", "x"}, 2, "", "krondal: '--help' takes no further argument; see 'krondal --help'\n"},
+    {{"-hx"}, 2, "", "krondal: unknown option '-hx'; see 'krondal --help'\n"},
+    {{"--bogus"}, 2, "", "krondal: unknown option '--bogus'; see 'krondal --help'\n"},
+    {{"-v"}, 2, "", "krondal: unknown option '-v'; see 'krondal --help'\n"},
+    {{"E:\\MENUS", "--bogus"}, 2, "", "krondal: unknown option '--bogus'; see 'krondal --help'\n"},
+    {{"--show", "--set"},
+     2,
+     "",
+     "krondal: '--show' and '--set' cannot be combined; see 'krondal --help'\n"},
+    {{"--show"},
+     1,
+     "",
+     "krondal: no settings table %D/tirveksu.db (the first run of krondal creates it)\n"},
+    {{"--show", "--json"},
+     1,
+     "",
+     "krondal: no settings table %D/tirveksu.db (the first run of krondal creates it)\n"},
+    {{"--check"},
+     1,
+     "%D/tirveksu.db: no settings table (the first run of krondal creates it)\n",
+     ""},
+    {{"--set", "help_system=no"},
+     1,
+     "",
+     "krondal: no settings in %D/tirveksu.db: the first run needs the user's name; give it with "
+     "--name TEXT\n"},
+    {{"--set", "help_system=perhaps", "--name", "Ann"},
+     1,
+     "",
+     "krondal: help_system: 'perhaps' is refused: the screen takes yes or no\n"},
+    {{"--", "-h"}, 13, "Display Error: Your display is not in text mode (2, 3 or 7)\n", nullptr},
+};
+
+std::string with_directory(std::string text, const std::string& directory) {
+  for (std::size_t at; (at = text.find("%D")) != std::string::npos;) {
+    text.replace(at, 2, directory);
+  }
+  return text;
+}
+
+TEST_F(KrondalInstallTest, OptionsAndBadCommandLinesAnswerWithoutTheTerminalOrTheTable) {
+  const std::string programs[] = {copy_built(scratch_ + "/bin"), install(scratch_ + "/prefix")};
+  for (const std::string& program : programs) {
+    const std::string directory = fs::path(program).parent_path().string();
+    for (const CommandCase& c : kCommandCases) {
+      SCOPED_TRACE(program + " " + testing::PrintToString(c.arguments));
+      PtyOptions options;
+      options.argv = {program};
+      options.argv.insert(options.argv.end(), c.arguments.begin(), c.arguments.end());
+      options.working_directory = elsewhere_;
+      DetachedRun run;
+      ASSERT_TRUE(run_without_terminal(options, &run));
+      EXPECT_EQ(run.exit_code, c.status);
+      const std::string out = with_directory(c.out, directory);
+      EXPECT_EQ(run.standard_output.substr(0, out.size()), out);
+      if (c.err != nullptr) {
+        EXPECT_EQ(run.standard_error, with_directory(c.err, directory));
+      }
+      EXPECT_FALSE(fs::exists(directory + "/tirveksu.db"));
+      EXPECT_FALSE(fs::exists(elsewhere_ + "/tirveksu.db"));
+    }
+  }
+}
+
+// `program` with `arguments` and its standard output sent to /dev/full.
+DetachedRun run_into_full_disk(const std::string& program, const std::string& arguments) {
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", "\"$0\" " + arguments + " >/dev/full", program};
+  DetachedRun run;
+  EXPECT_TRUE(run_without_terminal(options, &run));
+  return run;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The installed program: a first run in a terminal, then one change made on the screens
+// and the same change made by --set give the same table; --show, --check and a full
+// standard output on that table.
+TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyReading) {
+  const std::string program = install(scratch_ + "/prefix");
+  const std::string directory = fs::path(program).parent_path().string();
+  const std::string table = directory + "/tirveksu.db";
+  PtyOptions options;
+  options.argv = {program};
+  options.working_directory = elsewhere_;
+  first_run(options);
+  const std::string first = file_bytes(table);
+  {
+    // Each screen waited for and the key typed there (none: Enter): NO at the summary,
+    // the Help System screen with NO, then YES at the summary.
+    const struct {
+      const char* screen;
+      const char* key;
+    } kSteps[] = {{"Press any Key to Continue", ""},
+                  {"Current Settings OK:", "n"},
+                  {"Change Settings", "h"},
+                  {"Use Help System:", "n"}};
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(options));
+    for (const auto& step : kSteps) {
+      ASSERT_TRUE(terminal.wait_for_text(step.screen));
+      if (*step.key == '\0') {
+        terminal.press(TermKey::kEnter);
+      } else {
+        terminal.type(step.key);
+      }
+    }
+    accept_at_summary(terminal);
+  }
+  const std::string by_screens = file_bytes(table);
+  ASSERT_NE(by_screens, first);
+
+  // A run of the installed program without a terminal, from the other directory.
+  const auto detached = [&](const std::vector<std::string>& arguments) {
+    PtyOptions command = options;
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    DetachedRun run;
+    EXPECT_TRUE(run_without_terminal(command, &run));
+    return run;
+  };
+  std::ofstream(table, std::ios::binary | std::ios::trunc) << first;
+  const DetachedRun set = detached({"--set", "help_system=no", "--name", "Ann Smith"});
+  EXPECT_EQ(set.exit_code, 0) << set.standard_error;
+  EXPECT_EQ(file_bytes(table), by_screens);
+
+  // Looked at by a user who may only read it.
+  fs::permissions(table, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
+  const DetachedRun show = detached({"--show"});
+  EXPECT_EQ(show.exit_code, 0) << show.standard_error;
+  EXPECT_EQ(show.standard_output.substr(0, 39), " H. Help System has not been selected.\n");
+  const DetachedRun json = detached({"--show", "--json"});
+  EXPECT_EQ(json.exit_code, 0) << json.standard_error;
+  EXPECT_EQ(json.standard_output.substr(0, 48),
+            "{\"program_type\":\"Single User\",\"name\":\"Ann Smith\"");
+  const DetachedRun check = detached({"--check"});
+  EXPECT_EQ(check.exit_code, 0);
+  EXPECT_EQ(check.standard_output, table + ": settings OK\n");
+  for (const char* arguments : {"--help", "--version", "--show", "--show --json", "--check"}) {
+    SCOPED_TRACE(arguments);
+    const DetachedRun full = run_into_full_disk(program, arguments);
+    EXPECT_EQ(full.exit_code, 1);
+    EXPECT_EQ(full.standard_error,
+              "krondal: cannot write standard output: No space left on device\n");
+  }
+  // The Display Error line too (no terminal here), its status kept.
+  const DetachedRun display_error = run_into_full_disk(program, "</dev/null");
+  EXPECT_EQ(display_error.exit_code, 13);
+  EXPECT_EQ(display_error.standard_error.rfind(
+                "krondal: cannot write standard output: No space left on device\n", 0),
+            0u);
+  EXPECT_EQ(file_bytes(table), by_screens);
+  EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
+  fs::permissions(directory, fs::perms::owner_all);
 }
 
 // The directory of PATH that holds an executable `name`, or "".

@@ -70,8 +70,7 @@ TEST_F(KrondalKeysTest, ForeignAndUnknownSequencesLeaveTheQuestionOpen) {
     PtyTerminal terminal;
     run_to_question(terminal, term);
     terminal.wait_idle();
-    const std::string before = table_bytes();
-    ASSERT_FALSE(before.empty());
+    const std::string before = table_bytes();  // none yet: a first run saves at its YES
     for (const auto& c : kCases) {
       const int bells = terminal.bells();
       terminal.send_bytes(c.bytes);
@@ -133,12 +132,8 @@ TEST_F(KrondalKeysTest, APasteIntoAPathEntryRingsTheBellOnce) {
   EXPECT_GT(kept, 0);
   EXPECT_LT(kept, kPasteLength);
   terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
-  terminal.press(TermKey::kEnter);
-  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  terminal.type("y");
-  ASSERT_TRUE(terminal.wait_exit());
-  EXPECT_EQ(terminal.exit_code(), 0);
+  accept_from_summary(terminal);
+  if (HasFatalFailure()) return;
   TableHandle* settings = tOpen((dir_ + "/tirveksu").c_str());
   ASSERT_NE(settings, nullptr) << tErrno;
   char text[256] = {};

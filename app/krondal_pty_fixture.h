@@ -46,6 +46,26 @@ class KrondalPtyFixture : public ::testing::Test {
     ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
   }
 
+  // Runs the program once through its first run to YES, leaving an accepted table.
+  void make_accepted_table(const PtyOptions& options) {
+    PtyTerminal terminal;
+    first_run_to_question(terminal, options);
+    if (HasFatalFailure()) return;
+    terminal.type("y");
+    ASSERT_TRUE(terminal.wait_exit());
+    ASSERT_EQ(terminal.exit_code(), 0);
+  }
+
+  // From the summary's "Press any Key to Continue": a key, then YES; the run ends with 0.
+  static void accept_from_summary(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+    terminal.press(TermKey::kEnter);
+    ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
+    terminal.type("y");
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(terminal.exit_code(), 0);
+  }
+
   std::string dir_;
   std::string program_;
 };

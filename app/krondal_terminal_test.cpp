@@ -33,14 +33,7 @@ class KrondalTerminalTest : public KrondalPtyFixture {
   std::string table() const { return dir_ + "/tirveksu"; }
 
   // Runs the program once through its first run to YES, leaving an accepted table.
-  void make_accepted_table() {
-    PtyTerminal terminal;
-    first_run_to_question(terminal, options());
-    if (HasFatalFailure()) return;
-    terminal.type("y");
-    ASSERT_TRUE(terminal.wait_exit());
-    ASSERT_EQ(terminal.exit_code(), 0);
-  }
+  void make_accepted_table() { KrondalPtyFixture::make_accepted_table(options()); }
 
   // A directory of its own for one run: the program and a copy of the accepted table.
   std::string copy_for_run(const std::string& name) const {
@@ -419,7 +412,7 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
   }
 }
 
-TEST_F(KrondalTerminalTest, ATableThatCannotBeCreatedGivesTheFileErrorReportAfterTheScreen) {
+TEST_F(KrondalTerminalTest, ATableThatCannotBeOpenedGivesTheFileErrorReportAfterTheScreen) {
   // Tests run as root, so no permission bit stops the program: a directory does.
   std::filesystem::create_directory(dir_ + "/tirveksu.db");
   PtyTerminal terminal;
@@ -428,11 +421,15 @@ TEST_F(KrondalTerminalTest, ATableThatCannotBeCreatedGivesTheFileErrorReportAfte
   EXPECT_EQ(terminal.exit_code(), 10);
   EXPECT_TRUE(terminal.modes_restored());
   EXPECT_FALSE(terminal.alternate_screen());
-  // The report is the last thing written, after the full screen was given back.
+  // The report and the line that says why are the last things written, after the full
+  // screen was given back.
   const std::string& output = terminal.output();
-  const std::string tail = "Please reinstall TIRVEK from original disk.";
-  ASSERT_GE(output.size(), tail.size());
-  EXPECT_EQ(output.substr(output.size() - tail.size()), tail);
+  const std::string tail =
+      "Please reinstall TIRVEK from original disk.\r\nKRONDAL: " + dir_ + "/tirveksu.db: ";
+  const size_t at = output.rfind(tail);
+  ASSERT_NE(at, std::string::npos) << output;
+  EXPECT_EQ(output.find('\x1b', at), std::string::npos);
+  EXPECT_EQ(output.substr(output.size() - 2), "\r\n");
   EXPECT_TRUE(terminal.screen_contains("File Error: 10 in KRONDAL line "));
 }
 

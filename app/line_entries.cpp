@@ -1,12 +1,12 @@
 #include "app/line_entries.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "app/app_state.h"
 #include "app/error_exit.h"
 #include "app/field_text.h"
 #include "app/screen_text.h"
+#include "app/setting_rules.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int16_t kPathRows = 2;
 // A sensitivity is shown in two cells and typed as at most two characters; its text
 // holds the decimal form of any 16-bit value.
 constexpr int16_t kSensitivityCells = 2;
-constexpr int16_t kSensitivityMaximum = 3;
+constexpr int16_t kSensitivityMaximum = static_cast<int16_t>(kSensitivityEntryLength + 1);
 constexpr std::size_t kSensitivityTextSize = 7;
 
 // The path field runs from the entry position to the window's last cell.
@@ -41,22 +41,6 @@ void close_prompt_window() {
   prompt_window = nullptr;
 }
 
-// The number a text begins with: blanks and tabs skipped, an optional sign, then
-// decimal digits up to the first other character; 0 when there are none.
-int leading_number(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  int sign = 1;
-  if (*text == '+' || *text == '-') {
-    if (*text == '-') sign = -1;
-    ++text;
-  }
-  int number = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    if (number < 100000) number = number * 10 + (*text - '0');
-  }
-  return sign * number;
-}
-
 }  // namespace
 
 void enter_sensitivity(const char* prompt, int16_t field) {
@@ -65,7 +49,7 @@ void enter_sensitivity(const char* prompt, int16_t field) {
   open_prompt_window(kSensitivityRows, prompt, &entry_row, &entry_column);
 
   char text[kSensitivityTextSize];
-  int number = 0;
+  int16_t number = 0;
   do {
     int16_t value = 0;  // a field without a value reads as 0
     tGetShort(settings_table, field, &value);
@@ -76,12 +60,11 @@ void enter_sensitivity(const char* prompt, int16_t field) {
     window_show_cursor(prompt_window);
     int16_t last_key = 0;
     window_read_string(text, kSensitivityMaximum, &last_key);
-    if (text[0] == '\0') std::snprintf(text, sizeof text, "%d", value);  // keep the value
-    number = leading_number(text);
-  } while (number < 1);
+    number = sensitivity_from_entry(text, value);  // an empty entry keeps the value
+  } while (number == 0);
 
   close_prompt_window();
-  tPutShort(settings_table, field, static_cast<int16_t>(number));
+  tPutShort(settings_table, field, number);
 }
 
 void enter_path(const char* prompt, int16_t field) {
@@ -100,11 +83,6 @@ void enter_path(const char* prompt, int16_t field) {
 
   close_prompt_window();
 
-  string_compress(value_buffer, kCompressAllWhiteSpace);
-  const std::size_t length = std::strlen(value_buffer);
-  if (length == 0 || value_buffer[length - 1] != '\\') {
-    value_buffer[length] = '\\';  // room for a full value and the backslash
-    value_buffer[length + 1] = '\0';
-  }
+  normalise_path(value_buffer);  // room for a full value and the backslash
   tPutField(settings_table, field, value_buffer);
 }

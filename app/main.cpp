@@ -1,25 +1,21 @@
-// The krondal program: KRONDAL in the terminal it was started in.
+// The krondal program: KRONDAL in the terminal it was started in, or, with an option, one
+// of the commands that need no terminal (see app/program_options.h).
 #include <string>
 #include <vector>
 
 #include "app/krondal.h"
 #include "app/program_options.h"
 #include "app/program_path.h"
+#include "app/settings_commands.h"
 #include "platform/pc.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_backend.h"
 
-int main(int argc, char** argv) {
-  if (const std::optional<int> status = answer_printing_option(argc, argv, stdout)) {
-    return *status;
-  }
+namespace {
 
-  // The program's own path is the file the system runs, not the command as typed: the
-  // settings table and the first run's paths are then those of the program's directory
-  // however it was started.
-  std::string own_path = running_program_path(argc > 0 ? argv[0] : nullptr);
-  std::vector<char*> arguments(argv, argv + argc);
-  if (arguments.empty()) arguments.push_back(nullptr);
-  arguments[0] = own_path.data();
+int run_screens(std::string* own_path, const std::vector<char*>& operands) {
+  std::vector<char*> arguments = {own_path->data()};
+  arguments.insert(arguments.end(), operands.begin(), operands.end());
   arguments.push_back(nullptr);
 
   TerminalBackend backend;
@@ -29,4 +25,34 @@ int main(int argc, char** argv) {
   // A terminal the program cannot use got the Display Error line; this says why.
   backend.explain_refusal();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = parse_command_line(argc, argv);
+  if (const std::optional<int> status = answer_printing_mode(line, stdout, stderr)) {
+    return *status;
+  }
+
+  // The program's own path is the file the system runs, not the command as typed: the
+  // settings table and the first run's paths are then those of the program's directory
+  // however it was started.
+  std::string own_path = running_program_path(argc > 0 ? argv[0] : nullptr);
+  switch (line.mode) {
+    case ProgramMode::kShow:
+      return show_settings(own_path.c_str(), line.json, cp437_glyph, stdout, stderr);
+    case ProgramMode::kCheck:
+      return check_settings(own_path.c_str(), cp437_glyph, stdout, stderr);
+    case ProgramMode::kSet: {
+      const SetRequest request{line.assignments, line.user_name,
+                               line.operands.empty() ? nullptr : line.operands[0]};
+      return set_settings(own_path.c_str(), request, stderr);
+    }
+    case ProgramMode::kScreens:
+    case ProgramMode::kHelp:
+    case ProgramMode::kVersion:
+      break;
+  }
+  return run_screens(&own_path, line.operands);
 }

@@ -7,6 +7,7 @@
 #include "app/field_text.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
 #include "app/settings_layout.h"
 
 // Fields 10 and 11 hold the paths of TIRVEKCK and TIRVEKHP in that order, whatever their
@@ -37,9 +38,7 @@ constexpr ScreenLine kPathText[] = {
 }  // namespace
 
 void edit_data_path(const char* stem, int16_t field) {
-  screen_window = checked(window_create(kScreenRows, kScreenColumns, kAttributeNormal));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(kScreenRows);
   std::snprintf(line_buffer, kLineBufferSize, kHeadingFormat, stem);
   window_write(kHeadingRow, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour,
                kWriteCursorStays);
@@ -50,12 +49,7 @@ void edit_data_path(const char* stem, int16_t field) {
   window_write(kValueRow, kTextColumn, 0, value_buffer, kWindowColour, kWindowColour,
                kWriteCursorStays);
 
-  placement.row = kScreenRow;
-  placement.column = kScreenColumn;
-  border_spec.type = kBorderPlain;
-  border_spec.top_title = "";
-  border_spec.bottom_title = "";
-  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
+  show_plain_screen_window();
 
   char prompt[kPromptSize];
   std::snprintf(prompt, sizeof prompt, kPromptFormat, stem);

@@ -3,12 +3,11 @@
 
 #include "app/app_state.h"
 #include "app/change_settings_menu.h"
-#include "app/error_exit.h"
-#include "app/first_run.h"
 #include "app/krondal.h"
 #include "app/program_path.h"
-#include "app/settings_layout.h"
 #include "app/settings_summary.h"
+#include "app/settings_table.h"
+#include "app/standard_output.h"
 #include "app/title_screen.h"
 #include "platform/pc.h"
 #include "platform/video_state.h"
@@ -19,28 +18,12 @@ constexpr int kDisplayErrorStatus = 13;
 constexpr const char* kDisplayError =
     "Display Error: Your display is not in text mode (2, 3 or 7)\n";
 constexpr int16_t kTextModes[] = {2, 3, 7};
-constexpr int16_t kNoIndexFields = 0;
 
 bool in_text_mode() {
   for (int16_t mode : kTextModes) {
     if (video_state.mode == mode) return true;
   }
   return false;
-}
-
-// Opens the settings table beside the program. A table that is missing, cannot be
-// opened cleanly or holds no record (left by a first run that ended with a report) is
-// created anew and filled with the first-run defaults.
-void open_settings_table(const std::string& name) {
-  if (tExists(name.c_str())) {
-    settings_table = opened(tOpen(name.c_str()));
-    if (tRecCount(settings_table) > 0) return;
-    tClose(settings_table);
-    settings_table = nullptr;
-  }
-  settings_table = opened(tCreate(name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
-                                  kSettingsFieldTypes, kNoIndexFields));
-  write_first_run_defaults();
 }
 
 }  // namespace
@@ -50,8 +33,7 @@ int krondal_main(int argc, char** argv) {
 
   save_video_state();
   if (!in_text_mode()) {
-    std::fputs(kDisplayError, stdout);
-    std::fflush(stdout);
+    print_output(kDisplayError, stdout, stderr);  // a line that cannot be written is told
     return kDisplayErrorStatus;
   }
   screen_clear();
@@ -63,14 +45,13 @@ int krondal_main(int argc, char** argv) {
 
   show_title_screen();
 
-  open_settings_table(settings_table_open_name(argc > 0 ? argv[0] : nullptr));
+  const char* program_path = argc > 0 ? argv[0] : nullptr;
+  const bool in_program_directory = enter_long_program_directory(program_path);
+  open_settings_table(settings_table_open_name(program_path, in_program_directory));
 
   while (show_settings_summary() != 1) change_settings_menu();
 
-  // The settings reach the file only here: a close that fails has lost them, and the run
-  // ends with the report of a table that cannot be written rather than as accepted.
-  if (tClose(settings_table) != 0) file_error_exit(__LINE__);
-  settings_table = nullptr;
+  save_settings_table();
   restore_video_state();
   pc_present();
   pc_release();

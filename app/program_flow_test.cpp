@@ -1,14 +1,11 @@
 // The program as a whole: start-up, the title screen, finding, opening or creating the
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,6 +16,7 @@
 #include "platform/kit_state.h"
 #include "platform/pc.h"
 #include "table/table.h"
+#include "table/testing/table_fixture.h"
 
 namespace {
 
@@ -160,8 +158,8 @@ TEST_F(ProgramFlowTest, FirstRunWithMouseAndColourWritesTheDefaults) {
   // The table carries the field names and types as created, 10 and 11 included.
   TableHandle* table = tOpen(table_name().c_str());
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(tFieldCount(table), 18);
-  for (int16_t field = 1; field <= 18; ++field) {
+  ASSERT_EQ(tFieldCount(table), kSettingsFieldCount);
+  for (int16_t field = 1; field <= kSettingsFieldCount; ++field) {
     char name[26];
     char type[5];
     EXPECT_STREQ(tFieldName(table, field, name), kSettingsFieldNames[field - 1]);
@@ -302,7 +300,7 @@ TEST_F(ProgramFlowTest, ALaterRunShowsTheStoredSettingsAndLeavesThemAsTheyWere) 
   EXPECT_EQ(record.text[kFieldPathTirvekhk], "X:\\HK\\");
 }
 
-TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
+TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBeside) {
   const struct {
     const char* what;
     void (*make)(const std::string& table, const std::string& file);
@@ -319,12 +317,31 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
          std::ofstream(file, std::ios::binary) << "this is not a table file";
        }},
       {"empty file", [](const std::string&, const std::string& file) { std::ofstream{file}; }},
+      {"cut short",
+       [](const std::string&, const std::string& file) {
+         std::filesystem::resize_file(file, 1500);  // its one block is not all there
+       }},
+      {"header contradicts itself",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = file_contents(file);
+         bytes[0x21] = 0x7F;  // the field count
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
+      {"password protected",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = file_contents(file);
+         bytes[0x25] = 1;  // the encryption word
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove(db_file());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
     restart();
+    make_settings_table(SettingsValues{});
     c.make(table_name(), db_file());
+    const std::string old_bytes = file_contents(db_file());
     type("Carol");
     press("Enter");
     accept();
@@ -335,7 +352,22 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnew) {
     EXPECT_EQ(record.text[kFieldProgramType], "Single User");
     EXPECT_EQ(record.number[kFieldHelpSystem], 1);
     EXPECT_EQ(std::filesystem::file_size(db_file()), 2569u);
+    // What stood there is kept beside it, byte for byte, and nothing else is left.
+    const std::map<std::string, std::string> files = directory_files(dir_);
+    EXPECT_EQ(files.size(), 2u) << listing(files);
+    EXPECT_TRUE(file_contents(db_file() + "-damaged") == old_bytes) << listing(files);
   }
+}
+
+TEST_F(ProgramFlowTest, EachReplacedTableGetsACopyOfItsOwn) {
+  std::ofstream(db_file(), std::ios::binary) << "first";
+  std::ofstream(db_file() + "-damaged", std::ios::binary) << "kept earlier";
+  enter_name();
+  accept();
+  ASSERT_EQ(run(), 0);
+  EXPECT_EQ(file_contents(db_file() + "-damaged"), "kept earlier");
+  EXPECT_EQ(file_contents(db_file() + "-damaged-2"), "first");
+  EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
 }
 
 TEST_F(ProgramFlowTest, AKeyTypedDuringTheTitleScreenIsReadByTheNextScreen) {
@@ -389,11 +421,24 @@ TEST_F(ProgramFlowTest, TheNormalEndLeavesABlankScreenAndTheCursorAsItWas) {
 
 // ---- Reports ----
 
+// The File Error report for `error`, then the line that says why: a regular expression.
+std::string file_error_report(int error, const std::string& reason) {
+  return "File Error: " + std::to_string(error) +
+         " in KRONDAL line [0-9]+\\.Please reinstall TIRVEK from original disk\\.\n"
+         "KRONDAL: " +
+         reason + "\n";
+}
+
 class ProgramFlowDeathTest : public AppTest {
  protected:
   int run_to_report() {
     ignore_leaks_from_here_on();
     return run();
+  }
+  // A run in which, from its start, no write may reach past a file's first kilobyte.
+  int run_with_writes_cut_short() {
+    cut_writes_short();
+    return run_to_report();
   }
 };
 
@@ -412,12 +457,79 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 0);
 }
 
-TEST_F(ProgramFlowDeathTest, ASettingsTableThatCannotBeCreatedEndsWithTheFileErrorReport) {
-  // A directory stands where the table file belongs.
-  std::filesystem::create_directory(db_file());
-  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(10),
-              testing::MatchesRegex("File Error: 10 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+TEST_F(ProgramFlowDeathTest, WhatTheProgramMayNotReplaceEndsWithTheFileErrorAndStays) {
+  enum class What { kDirectory, kReadOnlyTable };
+  const struct {
+    const char* what;
+    What make;
+    int error;
+  } kCases[] = {
+      // Neither a table nor missing.
+      {"a directory at the table's name", What::kDirectory, kErrFileOpen},
+      // Good settings the user marked read-only (tests run as root: only the engine's own
+      // check refuses it).
+      {"a table marked read-only", What::kReadOnlyTable, kErrFileOpen},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    restart();
+    if (c.make == What::kDirectory) {
+      std::filesystem::create_directory(db_file());
+    } else {
+      make_settings_table(SettingsValues{});
+      using std::filesystem::perms;
+      std::filesystem::permissions(db_file(),
+                                   perms::owner_read | perms::group_read | perms::others_read);
+    }
+    const std::map<std::string, std::string> before = directory_files(dir_);
+    enter_name();
+    accept();
+    EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(c.error),
+                testing::MatchesRegex(file_error_report(c.error, db_file() + ": .+")));
+    const std::map<std::string, std::string> after = directory_files(dir_);
+    EXPECT_TRUE(after == before) << listing(before) << " became " << listing(after);
+  }
+}
+
+TEST_F(ProgramFlowDeathTest, ATableInUseByAnotherProgramEndsWithTheFileErrorAndStaysAsItWas) {
+  make_settings_table(SettingsValues{});
+  const std::string before = file_contents(db_file());
+  // This process holds the table open; the program runs in a process of its own.
+  TableHandle* holder = tOpen(table_name().c_str());
+  ASSERT_NE(holder, nullptr) << tErrno;
+  enter_name();
+  accept();
+  EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(kErrInUse),
+              testing::MatchesRegex(file_error_report(
+                  kErrInUse, "the settings table " + db_file() + " is in use by another program")));
+  EXPECT_EQ(tClose(holder), 0);
+  EXPECT_TRUE(file_contents(db_file()) == before);
+  EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
+}
+
+TEST_F(ProgramFlowDeathTest, AFirstRunEndingInAFileErrorLeavesTheDirectoryAsItFoundIt) {
+  const struct {
+    const char* what;
+    const char* bytes;  // of a file at the table's name; null for none
+  } kCases[] = {{"no table", nullptr}, {"a damaged table", "this is not a table file"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directory(dir_);
+    restart();
+    if (c.bytes != nullptr) std::ofstream(db_file(), std::ios::binary) << c.bytes;
+    // The directory as found, and the copy of a file that the new table was to replace.
+    std::map<std::string, std::string> expected = directory_files(dir_);
+    if (c.bytes != nullptr) expected["tirveksu.db-damaged"] = c.bytes;
+    enter_name();
+    accept();
+    EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
+                testing::MatchesRegex(file_error_report(20, ".+")));
+    const std::map<std::string, std::string> after = directory_files(dir_);
+    EXPECT_TRUE(after == expected) << listing(expected) << " expected, found " << listing(after);
+  }
 }
 
 TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileErrorReport) {
@@ -426,17 +538,28 @@ TEST_F(ProgramFlowDeathTest, SettingsThatCannotBeWrittenAtTheEndGiveTheFileError
   type("h");
   type("n");
   accept();
-  // From the start of the run no write may reach past the file's first kilobyte.
-  const auto run_with_writes_cut_short = [this] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = {};
-    limit.rlim_cur = limit.rlim_max = 1024;
-    setrlimit(RLIMIT_FSIZE, &limit);
+  EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
+              testing::MatchesRegex(file_error_report(20, ".+")));
+  EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
+}
+
+TEST_F(ProgramFlowDeathTest, ASaveWhoseJournalCannotBeCreatedSaysWhatItNeeds) {
+  make_settings_table(SettingsValues{});
+  decline();
+  type("h");
+  type("n");
+  accept();
+  // The save creates its journal as a new file; the system refuses the directory.
+  const auto run_with_the_journal_refused = [this] {
+    FaultyIo io;
+    io.fail(FaultyIo::kCreateNew, 1, false, EACCES);
     return run_to_report();
   };
-  EXPECT_EXIT(run_with_writes_cut_short(), testing::ExitedWithCode(20),
-              testing::MatchesRegex("File Error: 20 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+  EXPECT_EXIT(run_with_the_journal_refused(), testing::ExitedWithCode(10),
+              testing::MatchesRegex(file_error_report(
+                  10, "cannot create the journal " + db_file() +
+                          "-journal beside the settings table \\(Permission denied\\): a save "
+                          "needs the table's directory writable, not only the table")));
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
 }
 
@@ -444,8 +567,7 @@ TEST_F(ProgramFlowDeathTest, ALongProgramDirectoryThatCannotBeEnteredEndsWithThe
   // Too long for a table name and not there to change into: the engine refuses the name.
   program_ = dir_ + "/" + std::string(70, 'd') + "/krondal";
   EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(2),
-              testing::MatchesRegex("File Error: 2 in KRONDAL line [0-9]+\\."
-                                    "Please reinstall TIRVEK from original disk\\."));
+              testing::MatchesRegex(file_error_report(2, "(.+: )?table name not parseable")));
 }
 
 TEST_F(ProgramFlowDeathTest, AFailingWindowOperationEndsWithTheProgramErrorReport) {
@@ -462,14 +584,7 @@ TEST_F(ProgramFlowDeathTest, EachFailingCallReportsItsOwnLine) {
   std::set<std::string> reports;
   for (long allowed = 0; allowed < 100; ++allowed) {
     SCOPED_TRACE(allowed);
-    fflush(nullptr);
-    int pipe_ends[2];
-    ASSERT_EQ(pipe(pipe_ends), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      dup2(pipe_ends[1], 2);
-      ignore_leaks_from_here_on();
+    const ChildEnd end = run_in_child([&] {
       kit().allocations_left = allowed;
       enter_name();
       decline();
@@ -478,22 +593,15 @@ TEST_F(ProgramFlowDeathTest, EachFailingCallReportsItsOwnLine) {
       press("Enter");
       accept();
       run();
-      _exit(0);
-    }
-    close(pipe_ends[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 0) break;  // enough memory for the whole run
-    EXPECT_EQ(WEXITSTATUS(status), kKitNoMemory) << report;
-    EXPECT_TRUE(std::regex_match(report, std::regex("Program Error: 2 in line [0-9]+\\. "
-                                                    "Please note error message and reboot\\.")))
-        << report;
-    reports.insert(report);
+      return 0;
+    });
+    ASSERT_NE(end.status, -1);
+    if (end.status == 0) break;  // enough memory for the whole run
+    EXPECT_EQ(end.status, kKitNoMemory) << end.errors;
+    EXPECT_TRUE(std::regex_match(end.errors, std::regex("Program Error: 2 in line [0-9]+\\. "
+                                                        "Please note error message and reboot\\.")))
+        << end.errors;
+    reports.insert(end.errors);
   }
   // The title, name, prompt, summary, question, menu, RAMdisk and path entry windows.
   EXPECT_GE(reports.size(), 10u);

@@ -1,35 +1,194 @@
 #include "app/program_options.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "app/standard_output.h"
 
 namespace {
 
-constexpr const char* kHelpOption = "--help";
-constexpr const char* kVersionOption = "--version";
+constexpr std::string_view kEndOfOptions = "--";
+constexpr std::string_view kNameOption = "--name";
+constexpr std::string_view kNameOptionWithText = "--name=";
+
+struct ModeOption {
+  const char* long_name;
+  const char* short_name;  // or none
+  ProgramMode mode;
+};
+
+constexpr ModeOption kModeOptions[] = {
+    {"--help", "-h", ProgramMode::kHelp},      {"--version", "-V", ProgramMode::kVersion},
+    {"--show", nullptr, ProgramMode::kShow},   {"--set", nullptr, ProgramMode::kSet},
+    {"--check", nullptr, ProgramMode::kCheck},
+};
 
 constexpr const char* kUsage =
-    "Usage: krondal [directory]\n"
+    "Usage: krondal [--] [directory]\n"
+    "       krondal --show [--json]\n"
+    "       krondal --set NAME=VALUE... [--name TEXT [directory]]\n"
+    "       krondal --check\n"
     "       krondal --help | --version\n"
     "Creates and edits the settings of TIRVEK in tirveksu.db, beside the program.\n"
     "\n"
-    "  directory   used only when the settings table is created: the RAMdisk path\n"
-    "              and the path of all five data files\n"
-    "  --help      show this text and end\n"
-    "  --version   show the version and end\n"
+    "  directory      used only when the settings table is created: the RAMdisk\n"
+    "                 path and the path of all five data files (after --, it may\n"
+    "                 begin with -)\n"
+    "  --show         print the settings as the summary shows them\n"
+    "  --json         with --show: one JSON object, keyed by the setting names\n"
+    "  --set          check each NAME=VALUE as its screen would and store them all\n"
+    "                 in one save, or none when one is refused\n"
+    "  --name TEXT    with --set: a missing table is created with the first run's\n"
+    "                 defaults and this user's name\n"
+    "  --check        check that the table holds one record the screens would accept\n"
+    "  -h, --help     show this text and end\n"
+    "  -V, --version  show the version and end\n"
+    "\n"
+    "Settings: help_system, error_checking, maximum_program_size,\n"
+    "  monochrome_display, mouse, ramdisk: yes or no;\n"
+    "  mouse_verpix, mouse_horpix, mouse_wverpix, mouse_whorpix: 1 to 99;\n"
+    "  ramdisk_path, path_tirvekmn, path_tirvekln, path_tirvekhk, path_tirvekck,\n"
+    "  path_tirvekhp: a drive and directory.\n"
+    "--show --json also gives program_type and name.\n"
     "\n"
     "The terminal must be at least 80 columns by 25 rows. See krondal(1).\n";
 
 // The project's version, given by the build.
 constexpr const char* kVersionLine = "krondal " KRONDAL_VERSION "\n";
 
+const char* option_name(ProgramMode mode) {
+  for (const ModeOption& option : kModeOptions) {
+    if (option.mode == mode) return option.long_name;
+  }
+  return "";
+}
+
+const ModeOption* find_mode_option(std::string_view word) {
+  for (const ModeOption& option : kModeOptions) {
+    if (word == option.long_name || (option.short_name != nullptr && word == option.short_name)) {
+      return &option;
+    }
+  }
+  return nullptr;
+}
+
+std::string quoted(std::string_view word) {
+  std::string text = "'";
+  text += word;
+  text += "'";
+  return text;
+}
+
+// A word that is not an option, and whether it may be a setting (it holds "=" and stands
+// before "--").
+struct Operand {
+  char* word;
+  bool may_be_setting;
+};
+
+// Reads the words into `line`; the first usage error found is kept in line.error.
+class Parser {
+ public:
+  explicit Parser(CommandLine* line) : line_(*line) {}
+
+  void read(int argc, char** argv) {
+    bool options_ended = false;
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+      const std::string_view word = argv[i];
+      const bool is_option = !options_ended && !word.empty() && word[0] == '-';
+      const ModeOption* mode_option = is_option ? find_mode_option(word) : nullptr;
+      const bool printing = mode_option != nullptr && (mode_option->mode == ProgramMode::kHelp ||
+                                                       mode_option->mode == ProgramMode::kVersion);
+      // --help and --version stand alone: whatever else is wrong after one of them is that
+      // something else is there (krondal-tbl says it the same way).
+      if (printing_word_ == nullptr && printing) printing_word_ = argv[i];
+      if (printing_word_ != nullptr && i > 1) {
+        fail(quoted(printing_word_) + " takes no further argument");
+      }
+      if (!is_option) {
+        const bool may_be_setting = !options_ended && word.find('=') != std::string_view::npos;
+        operands_.push_back(Operand{argv[i], may_be_setting});
+      } else if (word == kEndOfOptions) {
+        options_ended = true;
+      } else if (mode_option != nullptr) {
+        take_mode(mode_option->mode);
+      } else if (word == "--json") {
+        line_.json = true;
+      } else if (word == kNameOption) {
+        if (i + 1 >= argc || argv[i + 1] == nullptr) {
+          fail("option '--name' needs a text");
+        } else {
+          line_.user_name = argv[++i];
+        }
+      } else if (word.starts_with(kNameOptionWithText)) {
+        line_.user_name = std::string(word.substr(kNameOptionWithText.size()));
+      } else {
+        fail("unknown option " + quoted(word));
+      }
+    }
+  }
+
+  // Sorts the operands into settings and others, then checks the rules between options.
+  void finish() {
+    const ProgramMode mode = line_.mode;
+    for (const Operand& operand : operands_) {
+      if (mode == ProgramMode::kSet && operand.may_be_setting) {
+        line_.assignments.emplace_back(operand.word);
+      } else {
+        line_.operands.push_back(operand.word);
+      }
+    }
+    if (line_.json && mode != ProgramMode::kShow) fail("'--json' goes only with '--show'");
+    if (line_.user_name && mode != ProgramMode::kSet) fail("'--name' goes only with '--set'");
+    if ((mode == ProgramMode::kShow || mode == ProgramMode::kCheck) && !line_.operands.empty()) {
+      fail(quoted(option_name(mode)) + " takes no directory: " + quoted(line_.operands[0]));
+    }
+    if (mode == ProgramMode::kSet) {
+      if (line_.assignments.empty() && !line_.user_name) fail("'--set' needs NAME=VALUE");
+      if (line_.operands.size() > 1) fail("one directory at most: " + quoted(line_.operands[1]));
+      if (!line_.operands.empty() && !line_.user_name) {
+        fail("a directory goes only with '--name': " + quoted(line_.operands[0]));
+      }
+    }
+  }
+
+ private:
+  void take_mode(ProgramMode mode) {
+    if (line_.mode != ProgramMode::kScreens && line_.mode != mode) {
+      fail(quoted(option_name(line_.mode)) + " and " + quoted(option_name(mode)) +
+           " cannot be combined");
+    }
+    line_.mode = mode;
+  }
+
+  void fail(const std::string& what) {
+    if (line_.error.empty()) line_.error = what;
+  }
+
+  CommandLine& line_;
+  std::vector<Operand> operands_;
+  const char* printing_word_ = nullptr;  // the --help or --version given, as typed
+};
+
 }  // namespace
 
-std::optional<int> answer_printing_option(int argc, char** argv, std::FILE* out) {
-  if (argc < 2 || argv[1] == nullptr) return std::nullopt;
-  const char* text = nullptr;
-  if (std::strcmp(argv[1], kHelpOption) == 0) text = kUsage;
-  if (std::strcmp(argv[1], kVersionOption) == 0) text = kVersionLine;
-  if (text == nullptr) return std::nullopt;
-  const bool written = std::fputs(text, out) >= 0 && std::fflush(out) == 0;
-  return written ? kPrintedStatus : kPrintFailedStatus;
+CommandLine parse_command_line(int argc, char** argv) {
+  CommandLine line;
+  Parser parser(&line);
+  parser.read(argc, argv);
+  parser.finish();
+  return line;
+}
+
+const char* usage_text() { return kUsage; }
+const char* version_line() { return kVersionLine; }
+
+std::optional<int> answer_printing_mode(const CommandLine& line, std::FILE* out, std::FILE* err) {
+  if (!line.error.empty()) {
+    print_error(line.error + "; see 'krondal --help'", err);
+    return kStatusUsage;
+  }
+  if (line.mode == ProgramMode::kHelp) return print_output(kUsage, out, err);
+  if (line.mode == ProgramMode::kVersion) return print_output(kVersionLine, out, err);
+  return std::nullopt;
 }

@@ -1,21 +1,57 @@
-// The two options that only print something: "krondal --help" and "krondal --version".
+// krondal's command line:
 //
-// They stand as the only argument's place, argv[1] (no DOS directory is named like
-// that), and are answered before anything else happens: no terminal is looked at or
-// changed and no settings table is read or written.
+//   krondal [--] [directory]                     the screens (directory: a first run's)
+//   krondal --show [--json]                      the settings, as text or one JSON object
+//   krondal --set NAME=VALUE... [--name TEXT [directory]]
+//                                                settings changed by the screens' rules
+//   krondal --check                              is the table as the screens keep it?
+//   krondal --help | -h,  krondal --version | -V
+//
+// Rules:
+//  1. Every word beginning with "-" before a "--" is an option; any other such word is a
+//     usage error. A "--" ends the options: what follows is taken as it stands (a
+//     directory whose name begins with "-" is passed after it).
+//  2. The options may come in any order. At most one of --help, --version, --show,
+//     --set and --check; --json goes only with --show, --name only with --set.
+//  3. --help and --version stand alone: a further word (before or after) is a usage
+//     error, "'--help' takes no further argument", as krondal-tbl has it; an error found
+//     in a word before the option is named instead.
+//  4. Under --set, a word before "--" that holds "=" is a setting NAME=VALUE; one other
+//     word is the directory, used only together with --name (when the table is made).
+//     --show and --check take no further word.
+//  5. Without an option the words are handed to the screens exactly as before: the
+//     first is the directory of a first run, any further one is not used.
+// A usage error is one line on standard error naming what was wrong and pointing to
+// --help, and exit status 2, before the terminal or the settings table is looked at.
 #ifndef KRONDAL_APP_PROGRAM_OPTIONS_H_
 #define KRONDAL_APP_PROGRAM_OPTIONS_H_
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
-// The exit status for a printing option: 0 once its text is written, 1 when `out` cannot
-// take it (a full disk, a closed pipe).
-constexpr int kPrintedStatus = 0;
-constexpr int kPrintFailedStatus = 1;
+enum class ProgramMode { kScreens, kHelp, kVersion, kShow, kSet, kCheck };
 
-// When argv[1] is "--help" or "--version", writes the usage or the version line to `out`
-// and returns the exit status; otherwise writes nothing and returns no value.
-std::optional<int> answer_printing_option(int argc, char** argv, std::FILE* out);
+struct CommandLine {
+  ProgramMode mode = ProgramMode::kScreens;
+  bool json = false;                     // --json
+  std::optional<std::string> user_name;  // --name TEXT
+  std::vector<std::string> assignments;  // --set's NAME=VALUE words, in order
+  std::vector<char*> operands;           // the other words, in order (the directory first)
+  std::string error;                     // what makes it a usage error; empty when none
+};
+
+// Reads argv[1] to argv[argc - 1]; argv[0] is not looked at.
+CommandLine parse_command_line(int argc, char** argv);
+
+// The usage text (--help) and the version line (--version).
+const char* usage_text();
+const char* version_line();
+
+// Answers the modes that only print (--help, --version) and usage errors: writes the
+// text to `out`, or the error's line to `err`, and returns the exit status (0; 1 when
+// `out` cannot take the text; 2 for a usage error). No value for the other modes.
+std::optional<int> answer_printing_mode(const CommandLine& line, std::FILE* out, std::FILE* err);
 
 #endif  // KRONDAL_APP_PROGRAM_OPTIONS_H_

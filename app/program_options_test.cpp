@@ -7,53 +7,162 @@
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.h"
+
 namespace {
 
-// Answers the command line `words` into a memory stream; `text` receives what was written.
-std::optional<int> answer(std::vector<std::string> words, std::string* text) {
+struct Answer {
+  CommandLine line;
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+  std::vector<std::string> operands;  // copies: line.operands point into the words
+};
+
+// Reads and answers the command line `words` (argv[0] first).
+Answer answer(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  char* buffer = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  const std::optional<int> status =
-      answer_printing_option(static_cast<int>(words.size()), argv.data(), out);
-  std::fclose(out);
-  *text = std::string(buffer, size);
-  std::free(buffer);
-  return status;
+  Answer result;
+  result.line = parse_command_line(static_cast<int>(words.size()), argv.data());
+  CapturedStream out;
+  CapturedStream err;
+  result.status = answer_printing_mode(result.line, out.stream(), err.stream());
+  result.out = out.text();
+  result.err = err.text();
+  result.operands.assign(result.line.operands.begin(), result.line.operands.end());
+  result.line.operands.clear();
+  return result;
 }
 
 TEST(ProgramOptionsTest, HelpAndVersionPrintAndEndWithZero) {
-  std::string text;
-  EXPECT_EQ(answer({"krondal", "--version"}, &text), 0);
-  EXPECT_EQ(text, "krondal " KRONDAL_VERSION "\n");
-  EXPECT_EQ(answer({"krondal", "--help"}, &text), 0);
-  EXPECT_EQ(text.rfind("Usage: krondal [directory]\n", 0), 0u);
-  EXPECT_NE(text.find("--version"), std::string::npos);
-  EXPECT_EQ(text.back(), '\n');
-}
-
-TEST(ProgramOptionsTest, EveryOtherCommandLineIsLeftToTheProgram) {
-  const std::vector<std::vector<std::string>> kCases = {
-      {"krondal"},       {"krondal", "E:\\MENUS"}, {"krondal", "--HELP"},
-      {"krondal", "-h"}, {"krondal", "--help="},   {"krondal", "E:\\", "--help"},
-  };
-  for (const auto& words : kCases) {
-    std::string text;
-    EXPECT_EQ(answer(words, &text), std::nullopt) << words.back();
-    EXPECT_EQ(text, "");
+  for (const char* version : {"--version", "-V"}) {
+    const Answer a = answer({"krondal", version});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, "krondal " KRONDAL_VERSION "\n");
+    EXPECT_EQ(a.err, "");
+  }
+  for (const char* help : {"--help", "-h"}) {
+    const Answer a = answer({"krondal", help});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out.rfind("Usage: krondal [--] [directory]\n", 0), 0u);
+    for (const char* option : {"--show", "--json", "--set", "--name", "--check", "--version"}) {
+      EXPECT_NE(a.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(a.out.back(), '\n');
   }
 }
 
-TEST(ProgramOptionsTest, AnOutputThatCannotBeWrittenEndsWithOne) {
+TEST(ProgramOptionsTest, CommandLinesAreReadIntoTheirModeAndWords) {
+  using Words = std::vector<std::string>;
+  const struct {
+    Words words;
+    ProgramMode mode;
+    Words operands;
+    Words assignments;
+    std::optional<std::string> name;
+    bool json;
+  } kCases[] = {
+      // Without an option the words go to the screens as they are.
+      {{"krondal"}, ProgramMode::kScreens, {}, {}, {}, false},
+      {{"krondal", "E:\\MENUS"}, ProgramMode::kScreens, {"E:\\MENUS"}, {}, {}, false},
+      {{"krondal", "E:\\", "F:\\"}, ProgramMode::kScreens, {"E:\\", "F:\\"}, {}, {}, false},
+      {{"krondal", ""}, ProgramMode::kScreens, {""}, {}, {}, false},
+      {{"krondal", "A=B"}, ProgramMode::kScreens, {"A=B"}, {}, {}, false},
+      // "--" ends the options: a directory may then begin with "-".
+      {{"krondal", "--", "-h"}, ProgramMode::kScreens, {"-h"}, {}, {}, false},
+      {{"krondal", "--", "--"}, ProgramMode::kScreens, {"--"}, {}, {}, false},
+      {{"krondal", "--show", "--json"}, ProgramMode::kShow, {}, {}, {}, true},
+      {{"krondal", "--json", "--show"}, ProgramMode::kShow, {}, {}, {}, true},
+      {{"krondal", "--check"}, ProgramMode::kCheck, {}, {}, {}, false},
+      {{"krondal", "--set", "help_system=no", "mouse="},
+       ProgramMode::kSet,
+       {},
+       {"help_system=no", "mouse="},
+       {},
+       false},
+      {{"krondal", "mouse=yes", "--set"}, ProgramMode::kSet, {}, {"mouse=yes"}, {}, false},
+      {{"krondal", "--set", "--name", "Ann Smith", "E:\\X", "mouse=no"},
+       ProgramMode::kSet,
+       {"E:\\X"},
+       {"mouse=no"},
+       "Ann Smith",
+       false},
+      {{"krondal", "--set", "--name=Bob", "--", "-dir=1"},
+       ProgramMode::kSet,
+       {"-dir=1"},
+       {},
+       "Bob",
+       false},
+      {{"krondal", "--set", "--name", "-Bob-"}, ProgramMode::kSet, {}, {}, "-Bob-", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.line.error, "");
+    EXPECT_EQ(a.status, std::nullopt);
+    EXPECT_EQ(a.out + a.err, "");
+    EXPECT_EQ(a.line.mode, c.mode);
+    EXPECT_EQ(a.line.assignments, c.assignments);
+    EXPECT_EQ(a.line.user_name, c.name);
+    EXPECT_EQ(a.line.json, c.json);
+    EXPECT_EQ(a.operands, c.operands);
+  }
+}
+
+TEST(ProgramOptionsTest, AWrongCommandLineIsOneLineNamingWhatIsWrongAndStatusTwo) {
+  const struct {
+    std::vector<std::string> words;
+    const char* line;
+  } kCases[] = {
+      {{"krondal", "--bogus"}, "unknown option '--bogus'"},
+      {{"krondal", "-v"}, "unknown option '-v'"},
+      {{"krondal", "-"}, "unknown option '-'"},
+      {{"krondal", "--HELP"}, "unknown option '--HELP'"},
+      {{"krondal", "--help="}, "unknown option '--help='"},
+      {{"krondal", "E:\\MENUS", "--bogus"}, "unknown option '--bogus'"},
+      {{"krondal", "--help", "x"}, "'--help' takes no further argument"},
+      {{"krondal", "E:\\", "--help"}, "'--help' takes no further argument"},
+      {{"krondal", "-V", "--version"}, "'-V' takes no further argument"},
+      {{"krondal", "--help", "--bogus"}, "'--help' takes no further argument"},
+      {{"krondal", "--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"krondal", "--show", "--check"}, "'--show' and '--check' cannot be combined"},
+      {{"krondal", "--set", "--help"}, "'--help' takes no further argument"},
+      {{"krondal", "--set", "--check"}, "'--set' and '--check' cannot be combined"},
+      {{"krondal", "--json"}, "'--json' goes only with '--show'"},
+      {{"krondal", "--check", "--json"}, "'--json' goes only with '--show'"},
+      {{"krondal", "--name", "Bob"}, "'--name' goes only with '--set'"},
+      {{"krondal", "--set", "--name"}, "option '--name' needs a text"},
+      {{"krondal", "--show", "E:\\"}, "'--show' takes no directory: 'E:\\'"},
+      {{"krondal", "--check", "x=1"}, "'--check' takes no directory: 'x=1'"},
+      {{"krondal", "--set"}, "'--set' needs NAME=VALUE"},
+      {{"krondal", "--set", "--", "a=b"}, "'--set' needs NAME=VALUE"},
+      {{"krondal", "--set", "mouse=no", "E:\\"}, "a directory goes only with '--name': 'E:\\'"},
+      {{"krondal", "--set", "--name=Bob", "E:\\", "F:\\"}, "one directory at most: 'F:\\'"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.status, 2);
+    EXPECT_EQ(a.out, "");
+    EXPECT_EQ(a.err, std::string("krondal: ") + c.line + "; see 'krondal --help'\n");
+  }
+}
+
+TEST(ProgramOptionsTest, AnOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
   FILE* full = std::fopen("/dev/full", "w");
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
-  std::string version = "--version";
-  std::string program = "krondal";
-  char* argv[] = {program.data(), version.data(), nullptr};
-  EXPECT_EQ(answer_printing_option(2, argv, full), 1);
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    std::string program = "krondal";
+    std::string word = option;
+    char* argv[] = {program.data(), word.data(), nullptr};
+    CapturedStream err;
+    EXPECT_EQ(answer_printing_mode(parse_command_line(2, argv), full, err.stream()), 1);
+    EXPECT_EQ(err.text(), "krondal: cannot write standard output: No space left on device\n");
+    std::clearerr(full);
+  }
   std::fclose(full);
 }
 

@@ -5,9 +5,8 @@
 
 #include <vector>
 
-#include "app/app_state.h"
+#include "app/setting_rules.h"
 #include "app/settings_layout.h"
-#include "platform/kit.h"
 
 namespace {
 
@@ -55,14 +54,16 @@ std::string settings_table_name(const char* program_path) {
   return parts.drive + parts.directory + kSettingsTableBaseName;
 }
 
-std::string settings_table_open_name(const char* program_path) {
+bool enter_long_program_directory(const char* program_path) {
   const ProgramPath parts = split_program_path(program_path);
-  const std::string full_name = settings_table_name(program_path);
   if (parts.directory.size() <= static_cast<std::size_t>(kTableNameLongestDirectory)) {
-    return full_name;
+    return false;
   }
-  if (chdir((parts.drive + parts.directory).c_str()) != 0) return full_name;
-  return kSettingsTableBaseName;
+  return chdir((parts.drive + parts.directory).c_str()) == 0;
+}
+
+std::string settings_table_open_name(const char* program_path, bool in_program_directory) {
+  return in_program_directory ? kSettingsTableBaseName : settings_table_name(program_path);
 }
 
 std::string program_directory(const char* program_path) {
@@ -73,8 +74,7 @@ std::string program_directory(const char* program_path) {
 std::string normalised_path(const std::string& text) {
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
-  string_compress(buffer.data(), kCompressAllWhiteSpace);
-  std::string path = buffer.data();
-  if (path.empty() || path.back() != '\\') path += '\\';
-  return path;
+  buffer.push_back('\0');  // room for the final backslash
+  normalise_path(buffer.data());
+  return buffer.data();
 }

@@ -35,14 +35,19 @@ ProgramPath split_program_path(const char* path);
 // The settings table's name: the program's drive and directory followed by "tirveksu".
 std::string settings_table_name(const char* program_path);
 
-// The name by which the settings table beside the program is opened. It is
-// settings_table_name when the program's directory is within the engine's limit of
-// kTableNameLongestDirectory characters. A longer directory becomes the current directory
-// of the process and the name is the bare "tirveksu", so that the table lies beside the
-// program at any depth. When that directory cannot be entered, the long name is kept: the
-// engine refuses it (error 2) and the run ends with the File Error report instead of
-// working on a table in some other directory.
-std::string settings_table_open_name(const char* program_path);
+// Makes the program's directory the current directory of the process when it is longer
+// than a table name takes (kTableNameLongestDirectory characters), so that the table can
+// lie beside the program at any depth. True when it did; false when the directory is
+// short enough (nothing changes) or cannot be entered.
+bool enter_long_program_directory(const char* program_path);
+
+// The name by which the settings table beside the program is opened: settings_table_name,
+// or the bare "tirveksu" when the process stands in the program's directory
+// (`in_program_directory`, as enter_long_program_directory answered). A long directory
+// that could not be entered keeps the long name: the engine refuses it (error 2) and the
+// run ends with the File Error report instead of working on a table in some other
+// directory.
+std::string settings_table_open_name(const char* program_path, bool in_program_directory);
 
 // The program's drive and directory with every white-space character removed and a "\"
 // added unless it already ends in one: the default path of the data files.

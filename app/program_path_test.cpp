@@ -126,7 +126,9 @@ TEST_F(TableOpenNameTest, ALongDirectoryBecomesTheCurrentOneAndTheTableIsNamedBa
     if (c.create) std::filesystem::create_directories(directory);
     const std::string program = directory + "krondal";
 
-    const std::string name = settings_table_open_name(program.c_str());
+    const bool entered = enter_long_program_directory(program.c_str());
+    EXPECT_EQ(entered, c.enters);
+    const std::string name = settings_table_open_name(program.c_str(), entered);
     if (c.enters) {
       EXPECT_EQ(name, "tirveksu");
       EXPECT_EQ(std::filesystem::current_path().string() + "/", directory);

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/error_exit.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int16_t kTitleTicks = 53;  // about 2.9 seconds
 // Every line stands centred in the window.
 constexpr ScreenLine kTitleLines[] = {
     {1, "TIRVEK SETUP PROGRAM"},
-    {3, "VERSION 2.00"},
+    {3, "VERSION " KRONDAL_VERSION},  // the project's version, given by the build
     {5, "Copyright (C) 1989"},
     {6, "Tirvek Software Associates"},
     {8, "All Rights Reserved"},
@@ -34,9 +35,7 @@ int16_t centred_column(const char* text) {
 }  // namespace
 
 void show_title_screen() {
-  screen_window = checked(window_create(kTitleRows, kTitleColumns, kAttributeInverse));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(kTitleRows, kTitleColumns, kAttributeInverse);
   for (const ScreenLine& line : kTitleLines) {
     window_write(line.row, centred_column(line.text), 0, line.text, kWindowColour, kWindowColour,
                  kWriteCursorStays);

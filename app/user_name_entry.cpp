@@ -1,9 +1,9 @@
-#include <cstring>
-
 #include "app/app_state.h"
 #include "app/error_exit.h"
 #include "app/first_run.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
+#include "app/setting_rules.h"
 #include "app/settings_layout.h"
 
 namespace {
@@ -23,29 +23,14 @@ constexpr ScreenLine kNameText[] = {
 constexpr int16_t kEntryRows = 1;
 constexpr const char* kPrompt = "User's Name/Company: ";
 
-// Room for 29 typed characters and the terminator.
-constexpr int16_t kNameBufferSize = 30;
+// Room for the longest name and the terminator.
+constexpr int16_t kNameBufferSize = static_cast<int16_t>(kUserNameLongest + 1);
 constexpr int16_t kNameCells = kNameBufferSize - 1;
-constexpr std::size_t kShortestName = 3;
-
-// Letters, digits, punctuation and white space (codes 9 to 13 and 32 to 126).
-bool is_name_character(unsigned char c) { return (c >= 9 && c <= 13) || (c >= 32 && c <= 126); }
-
-int name_errors(const char* name) {
-  int errors = 0;
-  for (const char* c = name; *c != '\0'; ++c) {
-    if (!is_name_character(static_cast<unsigned char>(*c))) ++errors;
-  }
-  if (std::strlen(name) < kShortestName) ++errors;
-  return errors;
-}
 
 }  // namespace
 
 void enter_user_name() {
-  screen_window = checked(window_create(kScreenRows, kScreenColumns, kAttributeNormal));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(kScreenRows);
   write_screen_lines(kNameText, kTextColumn);
   line_buffer[0] = '\0';
   window_write(kEmptyRow, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour,
@@ -69,7 +54,7 @@ void enter_user_name() {
   if (!window_display(prompt_window, &placement, &border_spec)) program_error_exit(__LINE__);
 
   char name[kNameBufferSize];
-  int errors = 0;
+  bool acceptable = false;
   do {
     window_write(entry_row, entry_column, kNameCells, "", kEntryForeground, kEntryBackground,
                  kWriteCursorAtStart);
@@ -77,9 +62,8 @@ void enter_user_name() {
     window_show_cursor(prompt_window);
     int16_t last_key = 0;
     window_read_string(name, kNameBufferSize, &last_key);
-    string_compress(name, kCompressLeading | kCompressTrailing);
-    errors = name_errors(name);
-  } while (errors != 0);
+    acceptable = take_user_name(name);  // an unacceptable name is asked for again
+  } while (!acceptable);
 
   if (window_remove(prompt_window) == nullptr) program_error_exit(__LINE__);
   if (window_destroy(prompt_window) != 0) program_error_exit(__LINE__);

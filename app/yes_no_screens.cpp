@@ -8,6 +8,8 @@
 #include "app/error_exit.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
+#include "app/setting_rules.h"
 #include "app/settings_layout.h"
 
 namespace {
@@ -112,7 +114,7 @@ void enter_mouse_sensitivities() {
 void enter_ramdisk_path() { enter_path(kRamdiskPrompt, kFieldRamdiskPath); }
 
 struct YesNoScreen {
-  int16_t rows;
+  int16_t rows;  // of the screen window
   int16_t field;
   std::span<const ScreenLine> text;
   int16_t setting_row;    // the row of "The current setting:"
@@ -124,71 +126,69 @@ struct YesNoScreen {
   void (*after_yes)();    // the further entries after YES, or none
 };
 
-constexpr YesNoScreen kHelpSystemScreen = {16,
-                                           kFieldHelpSystem,
-                                           kHelpSystemText,
-                                           14,
-                                           "Use Help System.",
-                                           "Do not use Help System.",
-                                           "Use Help System:",
-                                           26,
-                                           19,
-                                           nullptr};
-constexpr YesNoScreen kErrorCheckingScreen = {17,
-                                              kFieldErrorChecking,
-                                              kErrorCheckingText,
-                                              15,
-                                              "Use Error Checking.",
-                                              "Do not use Error Checking.",
-                                              "Use Error Checking:",
-                                              28,
-                                              21,
-                                              nullptr};
-constexpr YesNoScreen kProgramSizeScreen = {17,
-                                            kFieldMemoryLoading,
-                                            kProgramSizeText,
-                                            15,
-                                            "Maximum program size has been selected.",
-                                            "Minimum program size has been selected.",
-                                            "Maximum Program:",
-                                            26,
-                                            19,
-                                            nullptr};
-constexpr YesNoScreen kDisplayTypeScreen = {16,
-                                            kFieldAdapter,
-                                            kDisplayTypeText,
-                                            14,
-                                            "Monochrome Display has been selected.",
-                                            "Color Display has been selected.",
-                                            "Monochrome Display:",
-                                            28,
-                                            21,
-                                            nullptr};
-constexpr YesNoScreen kMouseScreen = {16,
-                                      kFieldMouse,
-                                      kMouseText,
-                                      13,
-                                      "Automatically configure for a mouse.",
-                                      "Do not automatically configure for a mouse.",
-                                      "Automatically configure for a Mouse:",
-                                      46,
-                                      39,
-                                      enter_mouse_sensitivities};
-constexpr YesNoScreen kRamdiskScreen = {16,
-                                        kFieldRamdisk,
-                                        kRamdiskText,
-                                        10,
-                                        "Use RAMdisk.",
-                                        "Do not use RAMdisk.",
-                                        "Use a RAMdisk:",
-                                        24,
-                                        17,
-                                        enter_ramdisk_path};
+constexpr YesNoScreen kHelpSystemScreen = {.rows = 16,
+                                           .field = kFieldHelpSystem,
+                                           .text = kHelpSystemText,
+                                           .setting_row = 14,
+                                           .when_yes = "Use Help System.",
+                                           .otherwise = "Do not use Help System.",
+                                           .label = "Use Help System:",
+                                           .width = 26,
+                                           .yes_column = 19,
+                                           .after_yes = nullptr};
+constexpr YesNoScreen kErrorCheckingScreen = {.rows = 17,
+                                              .field = kFieldErrorChecking,
+                                              .text = kErrorCheckingText,
+                                              .setting_row = 15,
+                                              .when_yes = "Use Error Checking.",
+                                              .otherwise = "Do not use Error Checking.",
+                                              .label = "Use Error Checking:",
+                                              .width = 28,
+                                              .yes_column = 21,
+                                              .after_yes = nullptr};
+constexpr YesNoScreen kProgramSizeScreen = {.rows = 17,
+                                            .field = kFieldMemoryLoading,
+                                            .text = kProgramSizeText,
+                                            .setting_row = 15,
+                                            .when_yes = "Maximum program size has been selected.",
+                                            .otherwise = "Minimum program size has been selected.",
+                                            .label = "Maximum Program:",
+                                            .width = 26,
+                                            .yes_column = 19,
+                                            .after_yes = nullptr};
+constexpr YesNoScreen kDisplayTypeScreen = {.rows = 16,
+                                            .field = kFieldAdapter,
+                                            .text = kDisplayTypeText,
+                                            .setting_row = 14,
+                                            .when_yes = "Monochrome Display has been selected.",
+                                            .otherwise = "Color Display has been selected.",
+                                            .label = "Monochrome Display:",
+                                            .width = 28,
+                                            .yes_column = 21,
+                                            .after_yes = nullptr};
+constexpr YesNoScreen kMouseScreen = {.rows = 16,
+                                      .field = kFieldMouse,
+                                      .text = kMouseText,
+                                      .setting_row = 13,
+                                      .when_yes = "Automatically configure for a mouse.",
+                                      .otherwise = "Do not automatically configure for a mouse.",
+                                      .label = "Automatically configure for a Mouse:",
+                                      .width = 46,
+                                      .yes_column = 39,
+                                      .after_yes = enter_mouse_sensitivities};
+constexpr YesNoScreen kRamdiskScreen = {.rows = 16,
+                                        .field = kFieldRamdisk,
+                                        .text = kRamdiskText,
+                                        .setting_row = 10,
+                                        .when_yes = "Use RAMdisk.",
+                                        .otherwise = "Do not use RAMdisk.",
+                                        .label = "Use a RAMdisk:",
+                                        .width = 24,
+                                        .yes_column = 17,
+                                        .after_yes = enter_ramdisk_path};
 
 void run_yes_no_screen(const YesNoScreen& screen) {
-  screen_window = checked(window_create(screen.rows, kScreenColumns, kAttributeNormal));
-  window_select(screen_window);
-  window_set_option(screen_window, kOptionHideCursor, 1);
+  open_screen_window(screen.rows);
   write_screen_lines(screen.text, kTextColumn);
   window_write(screen.setting_row, kTextColumn, 0, kCurrentSetting, kWindowColour, kWindowColour,
                kWriteCursorStays);
@@ -196,21 +196,16 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   int16_t value = 0;  // a field without a value reads as 0
   tGetShort(settings_table, screen.field, &value);
   std::snprintf(line_buffer, kLineBufferSize, "%s",
-                value == 1 ? screen.when_yes : screen.otherwise);
+                flag_selected(value) ? screen.when_yes : screen.otherwise);
   window_write(static_cast<int16_t>(screen.setting_row + 1), kTextColumn, 0, line_buffer,
                kWindowColour, kWindowColour, kWriteCursorStays);
 
-  placement.row = kScreenRow;
-  placement.column = kScreenColumn;
-  border_spec.type = kBorderPlain;
-  border_spec.top_title = "";
-  border_spec.bottom_title = "";
-  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
+  show_plain_screen_window();
 
   const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kEntryLineRow,
-                                    kScreenColumn, value == 1 ? kAnswerYes : kAnswerNo);
+                                    kScreenColumn, flag_selected(value) ? kAnswerYes : kAnswerNo);
   // The flag is written before any further entry is made.
-  tPutShort(settings_table, screen.field, answer == kAnswerYes ? 1 : 0);
+  tPutShort(settings_table, screen.field, flag_value(answer == kAnswerYes));
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
 
   if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);

@@ -34,6 +34,8 @@ struct Entry {
 };
 
 constexpr int kFirstFileNumber = 3;
+// The one directory, where every file lies.
+constexpr char kDirectory[] = "/mem";
 constexpr int kNoFile = -1;
 
 struct State {
@@ -314,12 +316,16 @@ int lock(int, int64_t, LockKind) {
   return 0;
 }
 
-// No links: a path is its own real path.
+// No links: a path is its own real path, when it names a file or the one directory.
 int real_path(const char* path, char* resolved, size_t size) {
   if (failing(kRealPath)) return -1;
   halted();
   const size_t length = std::strlen(path);
   if (length >= size) return -1;
+  if (state.names.count(path) == 0 && std::strcmp(path, kDirectory) != 0) {
+    errno = ENOENT;
+    return -1;
+  }
   std::memcpy(resolved, path, length + 1);
   return 0;
 }

@@ -1,5 +1,5 @@
 // An in-memory file system behind the engine's file seam, for the operations fuzzer: one
-// directory of files, injected failures of chosen calls, and a machine that stops at a
+// directory of files ("/mem"), injected failures of chosen calls, and a machine that stops at a
 // chosen call and restarts with what its disk kept.
 //
 // The disk model: a file's bytes reach the disk only when the file is synced, and its

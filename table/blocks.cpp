@@ -9,8 +9,8 @@ namespace {
 
 // A block read that came up short (`got` bytes) or failed (-1).
 int16_t read_failure(const TableHandle* t, int32_t got) {
-  return got < 0 ? os_failure(kErrBlockRead, t->file_name)
-                 : content_failure(kErrBlockRead, t->file_name);
+  return got < 0 ? os_failure(kErrBlockRead, t->files.file)
+                 : content_failure(kErrBlockRead, t->files.file);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ int16_t flush_block(TableHandle* t) {
   }
   const int32_t position = block_position(t, t->current_block);
   if (file_io().write_at(t->file_number, t->block, block_bytes(t), position) != block_bytes(t)) {
-    return os_failure(kErrBlockWrite, t->file_name);
+    return os_failure(kErrBlockWrite, t->files.file);
   }
   t->change_flags &= static_cast<uint8_t>(~kBlockChanged);
   return kErrNone;

@@ -214,6 +214,14 @@ bool copy_file(const fs::path& from, const fs::path& to) {
   return fs::copy_file(from, to, error);
 }
 
+// Gives the file `from` the second name `to` (a hard link: the same file).
+bool link_file(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  fs::remove(to, error);
+  fs::create_hard_link(from, to, error);
+  return !error;
+}
+
 uint64_t crash_seed() {
   if (const char* given = std::getenv("KRONDAL_CRASH_SEED"))
     return std::strtoull(given, nullptr, 10);
@@ -295,10 +303,12 @@ TEST(CrashTest, AKilledWriterLeavesExactlyTheLastSaveOrTheOneInProgress) {
     }
     saves += writer.saves();
 
-    // The check reads a copy: the table itself stays as the kill left it, for the next
-    // writer to open.
+    // The check reads the table through a second name of the same file (a journal is tied
+    // to its file, so a copy of the table would refuse it) with a copy of the journal
+    // beside it: the journal beside the table's first name stays as the kill left it, for
+    // the next writer to put back again over what the check put back.
     if (fs::exists(file + kJournalSuffix)) ++journals_left;
-    ASSERT_TRUE(copy_file(file, check_file));
+    ASSERT_TRUE(link_file(file, check_file));
     ASSERT_TRUE(copy_file(file + kJournalSuffix, check_file + kJournalSuffix));
     Trial found = check_table(check, seed, writer.last_saved());
     if (!killed && found.outcome != kDifferent) {

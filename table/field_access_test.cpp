@@ -285,11 +285,12 @@ TEST(TextReads, StopAtTheFirstZeroByteAndWriteNothingAfterIt) {
 
 TEST(SettingsFields, OffsetsTypesNamesAndNumbers) {
   ScratchDir dir;
-  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  TableHandle* t =
+      tCreate(dir.table("tirveksu").c_str(), kSettingsFields, kSettingsNames, kSettingsTypes, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tAppend(t), 1);
   // A mark at the start of every field: "#" in text fields, the field number in S fields.
-  for (int16_t f = 1; f <= 18; ++f) {
+  for (int16_t f = 1; f <= kSettingsFields; ++f) {
     char type[5];
     ASSERT_NE(tFieldType(t, f, type), nullptr);
     EXPECT_STREQ(type, kSettingsTypes[f - 1]);
@@ -304,14 +305,14 @@ TEST(SettingsFields, OffsetsTypesNamesAndNumbers) {
   }
   EXPECT_EQ(tFieldNumber(t, "Mouse"), 3);
   EXPECT_EQ(tFieldNumber(t, "mouse"), -1);
-  EXPECT_EQ(tFieldCount(t), 18);
+  EXPECT_EQ(tFieldCount(t), kSettingsFields);
   ASSERT_EQ(tClose(t), 0);
 
   constexpr int kOffsets[] = {0,   20,   50,   52,   54,   56,   256,  456,  656,
                               856, 1056, 1256, 1258, 1260, 1262, 1264, 1266, 1268};
   const std::vector<uint8_t> b = file_bytes(dir.file("tirveksu"));
   ASSERT_EQ(b.size(), 2569u);
-  for (int f = 1; f <= 18; ++f) {
+  for (int f = 1; f <= kSettingsFields; ++f) {
     const size_t at = 527 + kOffsets[f - 1];
     if (kSettingsTypes[f - 1][0] == 'A') {
       EXPECT_EQ(b[at], '#') << "field " << f;

@@ -19,7 +19,6 @@ constexpr mode_t kPermissionBits = 07777;
 // What every open of a file by name adds: no link followed at the last component, no wait
 // on a pipe or device, no inheritance by programs the process starts.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-constexpr int kTableOpenFlags = O_NONBLOCK | O_CLOEXEC;
 // The longest path the seam builds itself (a directory, a /proc name).
 constexpr size_t kPathBytes = 4096 + 64;
 
@@ -40,10 +39,10 @@ int retrying(Call call) {
   return result;
 }
 
-int open_existing(const char* path) { return open_retrying(path, O_RDWR | kTableOpenFlags); }
+int open_existing(const char* path) { return open_retrying(path, O_RDWR | kOpenFlags); }
 
 int open_reading(const char* path) {
-  const int file = open_retrying(path, O_RDONLY | kTableOpenFlags);
+  const int file = open_retrying(path, O_RDONLY | kOpenFlags);
   if (file < 0) return errno == ENOENT ? kFileMissing : -1;
   return file;
 }
@@ -82,7 +81,8 @@ int create_new(const char* path, const FileFacts* like) {
 }
 
 int create_temporary(const char* directory, const FileFacts* like) {
-  const int file = open_retrying(directory, O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+  const int file = open_retrying(directory, O_RDWR | O_TMPFILE | O_CLOEXEC,
+                                 like != nullptr ? 0600 : kCreateMode);
   if (file < 0) return -1;
   if (take_on(file, like) != 0) return fail_closing(file);
   return file;

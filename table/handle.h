@@ -13,6 +13,7 @@
 #include "table/file_format.h"
 #include "table/journal.h"
 #include "table/journal_format.h"
+#include "table/table_file.h"
 #include "table/table_name.h"
 
 constexpr uint16_t kHandleMagic = 0x4254;
@@ -24,11 +25,14 @@ constexpr uint8_t kBlockChanged = 1;   // the block buffer holds bytes the file 
 constexpr uint8_t kHeaderChanged = 4;  // the header holds counts the file does not
 
 // Save flags: what the save in progress has done so far.
-constexpr uint8_t kHeaderSaved = 1;      // the journal holds the header's original bytes
-constexpr uint8_t kFileCreated = 2;      // tCreate made the file: tClose syncs it and its entry
+constexpr uint8_t kHeaderSaved = 1;  // the journal holds the header's original bytes
+// tCreate made the file, which no name reaches yet: tClose syncs it and commits it by
+// giving it the table's name. Until then it needs no journal.
+constexpr uint8_t kFileCreated = 2;
 constexpr uint8_t kJournalUnsynced = 4;  // the journal holds bytes not yet synced
 constexpr uint8_t kJournalNew = 8;       // the journal's directory entry is not yet synced
 constexpr uint8_t kJournalLeft = 16;     // a finished save's journal could not be removed
+constexpr uint8_t kReadersLocked = 32;   // the save holds the reader byte's exclusive lock
 
 // A field as the field calls need it (kept in the handle: 4 bytes per possible field).
 struct FieldSlot {
@@ -70,7 +74,14 @@ struct TableHandle {
   // A handle of tOpenRead: it writes nothing. Its journal view, if any, is own_view.
   bool read_only;
   JournalView own_view;
-  char file_name[kTableFileNameBytes];  // the table's file: its name and ".db"
+  // The real paths of the table's file and its journal.
+  TableFiles files;
+  // tCreate over an existing file: that file, open and locked until the commit replaces
+  // it; kNoFile otherwise.
+  int16_t old_file;
+  // tCreate where the system makes no nameless files: the temporary file's name, which
+  // the commit renames; "" otherwise.
+  char temporary[kFilePathBytes];
 };
 
 // ---- What the header says ----

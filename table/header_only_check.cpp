@@ -1,5 +1,9 @@
 // Builds against table/table.h alone: creates the settings table in a scratch directory,
 // appends its record, closes it and checks the file's size and counts.
+//
+// Because it may include nothing but table/table.h, it keeps its own copy of the settings
+// table's field names and types below; the tests' copy is table/testing/settings_layout.h
+// and the program's app/settings_layout.cpp (a test checks that those two agree).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,26 +15,29 @@
 
 namespace {
 
-const char* const kNames[18] = {"Program type",
-                                "Name",
-                                "Mouse",
-                                "Adapter",
-                                "Ramdisk",
-                                "Ramdisk Drive Letter",
-                                "Path TIRVEKMN.DB",
-                                "Path TIRVEKLN.DB",
-                                "Path TIRVEKHK.DB",
-                                "Path TIRVEKHP.DB",
-                                "Path TIRVEKCK.DB",
-                                "Mouse verpix",
-                                "Mouse horpix",
-                                "Mouse wverpix",
-                                "Mouse whorpix",
-                                "Help System",
-                                "Error Checking",
-                                "Memory Loading"};
-const char* const kTypes[18] = {"A20",  "A30",  "S", "S", "S", "A200", "A200", "A200", "A200",
-                                "A200", "A200", "S", "S", "S", "S",    "S",    "S",    "S"};
+const char* const kNames[] = {"Program type",
+                              "Name",
+                              "Mouse",
+                              "Adapter",
+                              "Ramdisk",
+                              "Ramdisk Drive Letter",
+                              "Path TIRVEKMN.DB",
+                              "Path TIRVEKLN.DB",
+                              "Path TIRVEKHK.DB",
+                              "Path TIRVEKHP.DB",
+                              "Path TIRVEKCK.DB",
+                              "Mouse verpix",
+                              "Mouse horpix",
+                              "Mouse wverpix",
+                              "Mouse whorpix",
+                              "Help System",
+                              "Error Checking",
+                              "Memory Loading"};
+const char* const kTypes[] = {"A20",  "A30",  "S", "S", "S", "A200", "A200", "A200", "A200",
+                              "A200", "A200", "S", "S", "S", "S",    "S",    "S",    "S"};
+
+constexpr int16_t kFieldCount = sizeof kNames / sizeof kNames[0];
+static_assert(sizeof kTypes / sizeof kTypes[0] == kFieldCount, "a type for every field");
 
 constexpr long kFileSize = 2569;
 constexpr int kHeaderSize = 521;
@@ -54,7 +61,7 @@ int main() {
   char file[72];
   std::snprintf(file, sizeof file, "%s.db", name);
 
-  TableHandle* table = tCreate(name, 18, kNames, kTypes, 0);
+  TableHandle* table = tCreate(name, kFieldCount, kNames, kTypes, 0);
   if (table == nullptr) return fail("tCreate");
   if (tAppend(table) != 1) return fail("tAppend");
   if (tClose(table) != 0) return fail("tClose");

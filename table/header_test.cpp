@@ -18,7 +18,8 @@ namespace {
 
 TEST(HeaderLayout, SettingsTableAfterCreate) {
   ScratchDir dir;
-  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  TableHandle* t =
+      tCreate(dir.table("tirveksu").c_str(), kSettingsFields, kSettingsNames, kSettingsTypes, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tClose(t), 0);
 
@@ -28,7 +29,7 @@ TEST(HeaderLayout, SettingsTableAfterCreate) {
   EXPECT_EQ(word_at(b, kHdrHeaderSize), 521);
   EXPECT_EQ(b[kHdrFileType], 2);
   EXPECT_EQ(b[kHdrBlockUnits], 2);
-  EXPECT_EQ(word_at(b, kHdrFieldCount), 18);
+  EXPECT_EQ(word_at(b, kHdrFieldCount), kSettingsFields);
   EXPECT_EQ(b[kHdrFlagA], 1);
   EXPECT_EQ(b[kHdrFlagB], 1);
   EXPECT_EQ(b[kHdrVersion], 1);
@@ -59,7 +60,8 @@ TEST(HeaderLayout, SettingsTableAfterCreate) {
 
 TEST(HeaderLayout, SettingsTableAfterOneAppend) {
   ScratchDir dir;
-  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  TableHandle* t =
+      tCreate(dir.table("tirveksu").c_str(), kSettingsFields, kSettingsNames, kSettingsTypes, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tAppend(t), 1);
   ASSERT_EQ(tClose(t), 0);

@@ -1,5 +1,6 @@
 #include "table/journal.h"
 
+#include <errno.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -50,11 +51,35 @@ uint32_t new_salt() {
   return salt != 0 ? salt : 1;
 }
 
-void fill_header(uint8_t* header, uint32_t original_length, uint32_t salt) {
+void put_u64(uint8_t* p, uint64_t v) {
+  put_u32(p, static_cast<uint32_t>(v));
+  put_u32(p + 4, static_cast<uint32_t>(v >> 32));
+}
+
+uint64_t get_u64(const uint8_t* p) {
+  return get_u32(p) | (static_cast<uint64_t>(get_u32(p + 4)) << 32);
+}
+
+// The checksum of the table's first `size` bytes, read through `view` when not null.
+int16_t header_checksum(const JournalView* view, int table, uint32_t salt, int size,
+                        uint32_t* crc) {
+  uint8_t* bytes = static_cast<uint8_t*>(file_io().allocate(static_cast<size_t>(size)));
+  if (bytes == nullptr) return kErrNoMemory;
+  const int32_t got = read_table(view, table, bytes, size, 0);
+  if (got == size) *crc = crc_update(salt, bytes, static_cast<size_t>(size));
+  file_io().release(bytes);
+  if (got == size) return kErrNone;
+  return got < 0 ? os_failure(kErrBlockRead, nullptr) : content_failure(kErrBlockRead, nullptr);
+}
+
+void fill_header(uint8_t* header, uint32_t original_length, uint32_t salt, uint64_t inode,
+                 uint32_t table_header_crc) {
   std::memset(header, 0, kJnlHeaderBytes);
   std::memcpy(header + kJnlMagic, kJournalMagic, kJournalMagicBytes);
   put_u32(header + kJnlOriginalLength, original_length);
   put_u32(header + kJnlSalt, salt);
+  put_u64(header + kJnlInode, inode);
+  put_u32(header + kJnlTableHeaderChecksum, table_header_crc);
   put_u32(header + kJnlHeaderChecksum, crc_update(salt, header, kJnlHeaderChecksum));
 }
 
@@ -64,42 +89,98 @@ bool header_checks(const uint8_t* header) {
   return get_u32(header + kJnlHeaderChecksum) == crc_update(salt, header, kJnlHeaderChecksum);
 }
 
-// Checks the record at `position`, after the record at `previous`: its head, its bounds
-// and its checksum. Sets *length. A record that cannot be read whole does not check.
-bool record_checks(const JournalView* view, uint32_t position, uint32_t previous,
+// A whole header of format 1, which holds no tie to its table.
+bool version1_header_checks(const uint8_t* header) {
+  if (std::memcmp(header + kJnlMagic, kJournalMagicVersion1, kJournalMagicBytes) != 0) {
+    return false;
+  }
+  const uint32_t salt = get_u32(header + kJnlSalt);
+  return get_u32(header + kJnlVersion1HeaderChecksum) ==
+         crc_update(salt, header, kJnlVersion1HeaderChecksum);
+}
+
+// What a record at `position` after the record at `previous` is: whole (and *length), or
+// the journal's end (short, or not checking), or unreadable.
+enum class Record { kWhole, kEnd, kUnreadable };
+
+Record read_record(const JournalView* view, uint32_t position, uint32_t previous,
                    uint32_t* length) {
   const FileIo& io = file_io();
   uint8_t head[kRecHeadBytes];
-  if (io.read_at(view->file, head, kRecHeadBytes, position) != kRecHeadBytes) return false;
+  const int32_t got = io.read_at(view->file, head, kRecHeadBytes, position);
+  if (got < 0) return Record::kUnreadable;
+  if (got != kRecHeadBytes) return Record::kEnd;
   const uint32_t offset = get_u32(head + kRecOffset);
   const uint32_t count = get_u32(head + kRecLength);
-  if (get_u32(head + kRecPrevious) != previous || count == 0) return false;
-  if (offset > view->original_length || count > view->original_length - offset) return false;
+  if (get_u32(head + kRecPrevious) != previous || count == 0) return Record::kEnd;
+  if (offset > view->original_length || count > view->original_length - offset) {
+    return Record::kEnd;
+  }
   uint32_t crc = crc_update(view->salt, head, kRecChecksum);
   uint8_t chunk[kCopyBytes];
   for (uint32_t done = 0; done < count;) {
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(count - done, kCopyBytes));
-    if (io.read_at(view->file, chunk, n, int64_t{position} + kRecHeadBytes + done) != n) {
-      return false;
-    }
+    const int32_t read = io.read_at(view->file, chunk, n, int64_t{position} + kRecHeadBytes + done);
+    if (read < 0) return Record::kUnreadable;
+    if (read != n) return Record::kEnd;
     crc = crc_update(crc, chunk, static_cast<size_t>(n));
     done += static_cast<uint32_t>(n);
   }
-  if (crc != get_u32(head + kRecChecksum)) return false;
+  if (crc != get_u32(head + kRecChecksum)) return Record::kEnd;
   *length = count;
-  return true;
+  return Record::kWhole;
 }
 
-// Finds the last record that checks; every record before it checks as well.
-uint32_t last_whole_record(const JournalView* view) {
+// Finds the last whole record; every record before it is whole as well. kErrNone or
+// kErrBlockRead (a record cannot be read: the journal is not read whole).
+int16_t find_last_record(JournalView* view) {
   uint32_t position = kJnlHeaderBytes;
   uint32_t last = 0;
   uint32_t length = 0;
-  while (record_checks(view, position, last, &length)) {
+  for (;;) {
+    const Record record = read_record(view, position, last, &length);
+    if (record == Record::kUnreadable) return os_failure(kErrBlockRead, nullptr);
+    if (record == Record::kEnd) break;
     last = position;
     position += kRecHeadBytes + length;
   }
-  return last;
+  view->last_record = last;
+  return kErrNone;
+}
+
+// Whether the journal of `view` with header `header` fits the open table `table`: the
+// table's inode, a header as the save found it, and an original length that header
+// gives. kErrNone, kErrJournalRefused, or the errors of reading.
+int16_t check_fit(const JournalView* view, const uint8_t* header, int table) {
+  FileFacts facts{};
+  if (file_io().facts(table, &facts) != 0) return os_failure(kErrFileOpen, nullptr);
+  if (get_u64(header + kJnlInode) != facts.inode)
+    return content_failure(kErrJournalRefused, nullptr);
+  for (int i = 0; i < kJnlZeroBytes; ++i) {
+    if (header[kJnlZero + i] != 0) return content_failure(kErrJournalRefused, nullptr);
+  }
+  if (view->original_length < static_cast<uint32_t>(kHdrFixedSize)) {
+    return content_failure(kErrJournalRefused, nullptr);
+  }
+  uint8_t fixed[kHdrFixedSize];
+  if (read_table(view, table, fixed, kHdrFixedSize, 0) != kHdrFixedSize) {
+    return os_failure(kErrBlockRead, nullptr);
+  }
+  const int size = get_u16(fixed + kHdrHeaderSize);
+  const int64_t extent =
+      size + int64_t{get_u16(fixed + kHdrBlockCount)} * fixed[kHdrBlockUnits] * kBlockUnitBytes;
+  if (size < kHdrFixedSize || extent != view->original_length) {
+    return content_failure(kErrJournalRefused, nullptr);
+  }
+  uint32_t crc = 0;
+  if (const int16_t error = header_checksum(view, table, view->salt, size, &crc);
+      error != kErrNone) {
+    return error;
+  }
+  if (crc != get_u32(header + kJnlTableHeaderChecksum)) {
+    return content_failure(kErrJournalRefused, nullptr);
+  }
+  return kErrNone;
 }
 
 // Copies `count` bytes from `from` at `from_offset` to `to` at `to_offset`.
@@ -118,18 +199,19 @@ int16_t copy_bytes(int from, int64_t from_offset, int to, int64_t to_offset, int
   return kErrNone;
 }
 
-// Puts every record of `view` back into `table`, the last first.
-int16_t put_back(const JournalView* view, int table) {
+// Puts every record of `view` back into `table`, the last first. A failed read names the
+// journal, a failed write the table.
+int16_t put_back(const JournalView* view, int table, const TableFiles& files) {
   const FileIo& io = file_io();
   for (uint32_t position = view->last_record; position != 0;) {
     uint8_t head[kRecHeadBytes];
     if (io.read_at(view->file, head, kRecHeadBytes, position) != kRecHeadBytes) {
-      return os_failure(kErrBlockRead, nullptr);
+      return os_failure(kErrBlockRead, files.journal);
     }
-    if (const int16_t error = copy_bytes(view->file, int64_t{position} + kRecHeadBytes, table,
-                                         get_u32(head + kRecOffset), get_u32(head + kRecLength));
-        error != kErrNone) {
-      return error;
+    const int16_t error = copy_bytes(view->file, int64_t{position} + kRecHeadBytes, table,
+                                     get_u32(head + kRecOffset), get_u32(head + kRecLength));
+    if (error != kErrNone) {
+      return failure_about(error, error == kErrBlockRead ? files.journal : files.file);
     }
     position = get_u32(head + kRecPrevious);
   }
@@ -138,30 +220,33 @@ int16_t put_back(const JournalView* view, int table) {
 
 }  // namespace
 
-bool journal_name(const char* table_file, char* journal, size_t size) {
-  const size_t length = std::strlen(table_file);
-  if (length + sizeof(kJournalSuffix) > size) return false;
-  std::memcpy(journal, table_file, length);
-  std::memcpy(journal + length, kJournalSuffix, sizeof(kJournalSuffix));
-  return true;
-}
-
 JournalWriter idle_journal() { return JournalWriter{kNoJournal, 0, 0, 0, 0}; }
 
-int16_t journal_start(JournalWriter* writer, const char* journal, int64_t original_length) {
+int16_t journal_start(JournalWriter* writer, const char* journal, int table_file,
+                      int64_t original_length, int header_size) {
   const FileIo& io = file_io();
-  const int file = io.create(journal);
+  FileFacts table{};
+  if (io.facts(table_file, &table) != 0) return os_failure(kErrFileOpen, nullptr);
+  const uint32_t salt = new_salt();
+  uint32_t table_header_crc = 0;
+  if (const int16_t error =
+          header_checksum(nullptr, table_file, salt, header_size, &table_header_crc);
+      error != kErrNone) {
+    return error;
+  }
+  const int file = io.create_new(journal, &table);
   if (file < 0) return os_failure(kErrFileOpen, journal);
   writer->file = static_cast<int16_t>(file);
-  writer->salt = new_salt();
+  writer->salt = salt;
   writer->original_length = original_length;
   writer->last_record = 0;
   writer->end = kJnlHeaderBytes;
   uint8_t header[kJnlHeaderBytes];
-  fill_header(header, static_cast<uint32_t>(original_length), writer->salt);
+  fill_header(header, static_cast<uint32_t>(original_length), salt, table.inode, table_header_crc);
   if (io.write_at(file, header, kJnlHeaderBytes, 0) != kJnlHeaderBytes) {
     os_failure(kErrBlockWrite, journal);
     journal_close(writer);
+    io.remove(journal);  // made just now and never synced: nothing relies on it
     return kErrBlockWrite;
   }
   return kErrNone;
@@ -207,7 +292,7 @@ int16_t journal_commit(JournalWriter* writer, const char* journal) {
   const FileIo& io = file_io();
   journal_close(writer);
   if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
-  io.sync_directory(journal);  // where it fails, the removal is as safe as the system makes it
+  if (io.sync_directory(journal) != 0) return os_failure(kErrBlockWrite, journal);
   return kErrNone;
 }
 
@@ -217,30 +302,49 @@ void journal_close(JournalWriter* writer) {
   writer->file = kNoJournal;
 }
 
-int16_t open_journal(const char* journal, JournalView* view, bool* incomplete) {
+namespace {
+
+// open_journal once the journal is open as `file`; the notes name no file.
+int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   const FileIo& io = file_io();
-  *incomplete = false;
-  view->file = kNoJournal;
-  const int file = io.open_reading(journal);
-  if (file == kFileMissing) return kErrNone;
-  if (file < 0) return os_failure(kErrFileOpen, journal);
+  FileFacts facts{};
+  if (io.facts(file, &facts) != 0) return os_failure(kErrFileOpen, nullptr);
+  if (!facts.regular) return content_failure(kErrJournalRefused, nullptr);
   uint8_t header[kJnlHeaderBytes];
   const int32_t got = io.read_at(file, header, kJnlHeaderBytes, 0);
-  if (got < 0) {
-    os_failure(kErrBlockRead, journal);
-    io.close(file);
-    return kErrBlockRead;
+  if (got < 0) return os_failure(kErrBlockRead, nullptr);
+  if (got >= kJnlVersion1HeaderChecksum + 4 && version1_header_checks(header)) {
+    return content_failure(kErrJournalRefused, nullptr);
   }
   if (got != kJnlHeaderBytes || !header_checks(header)) {
-    io.close(file);
     *incomplete = true;
     return kErrNone;
   }
   view->file = file;
   view->original_length = get_u32(header + kJnlOriginalLength);
   view->salt = get_u32(header + kJnlSalt);
-  view->last_record = last_whole_record(view);
-  return kErrNone;
+  if (const int16_t error = find_last_record(view); error != kErrNone) return error;
+  return check_fit(view, header, table);
+}
+
+}  // namespace
+
+int16_t open_journal(const char* journal, int table, JournalView* view, bool* incomplete) {
+  const FileIo& io = file_io();
+  *incomplete = false;
+  view->file = kNoJournal;
+  const int file = io.open_reading(journal);
+  if (file == kFileMissing) return kErrNone;
+  if (file < 0) {
+    // A symbolic link at the journal's name is refused, never followed.
+    return os_failure(errno == ELOOP ? kErrJournalRefused : kErrFileOpen, journal);
+  }
+  const int16_t error = read_journal(file, table, view, incomplete);
+  if (error != kErrNone || view->file == kNoJournal) {
+    view->file = kNoJournal;
+    io.close(file);
+  }
+  return failure_about(error, journal);
 }
 
 void close_journal(JournalView* view) {
@@ -276,48 +380,48 @@ int32_t read_rolled_back(const JournalView* view, int table_file, void* buffer, 
   return wanted;
 }
 
-int16_t recover_table(const char* table_file) {
-  char journal[kMaxFileNameBytes + sizeof(kJournalSuffix)];
-  if (!journal_name(table_file, journal, sizeof journal)) return kErrNone;
+int16_t recover_table(const TableFiles& files, int table) {
   const FileIo& io = file_io();
   JournalView view{};
   bool incomplete = false;
-  if (const int16_t error = open_journal(journal, &view, &incomplete); error != kErrNone) {
+  if (const int16_t error = open_journal(files.journal, table, &view, &incomplete);
+      error != kErrNone) {
     return error;
   }
   if (view.file == kNoJournal && !incomplete) return kErrNone;
   if (view.file != kNoJournal) {
-    const int table = io.open_existing(table_file);
-    if (table < 0) {
-      const int probe = io.open_reading(table_file);
-      if (probe >= 0) io.close(probe);
-      close_journal(&view);
-      // A table that is gone has nothing to roll back into; its journal goes with it.
-      if (probe != kFileMissing) return os_failure(kErrFileOpen, table_file);
-    } else {
-      // A file marked read-only, or not a regular file, is not written, not even to put
-      // it back.
-      FileFacts facts{};
-      int16_t error = kErrNone;
-      if (io.facts(table, &facts) != 0) {
-        error = os_failure(kErrFileOpen, table_file);
-      } else if (!facts.regular || !facts.writable) {
-        error = content_failure(kErrFileOpen, table_file);
-      }
-      if (error == kErrNone) {
-        error = put_back(&view, table);
-        failure_about(error, error == kErrBlockRead ? journal : table_file);
-      }
-      if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
-        error = os_failure(kErrBlockWrite, table_file);
-      }
-      if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, table_file);
-      io.close(table);
-      close_journal(&view);
-      if (error != kErrNone) return error;
+    // A file marked read-only, or not a regular file, is not written, not even to put it
+    // back.
+    FileFacts facts{};
+    int16_t error = kErrNone;
+    if (io.facts(table, &facts) != 0) {
+      error = os_failure(kErrFileOpen, files.file);
+    } else if (!facts.regular || !facts.writable) {
+      error = content_failure(kErrFileOpen, files.file);
     }
+    // Readers see the table through the journal until it is gone: none may read while
+    // the file changes under them.
+    if (error == kErrNone) {
+      error = take_lock(table, kReaderLockByte, LockKind::kExclusive, files.file);
+    }
+    const bool locked = error == kErrNone;
+    if (error == kErrNone) error = put_back(&view, table, files);
+    if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
+      error = os_failure(kErrBlockWrite, files.file);
+    }
+    if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, files.file);
+    close_journal(&view);
+    if (error == kErrNone && io.remove(files.journal) != 0) {
+      error = os_failure(kErrUnlink, files.journal);
+    }
+    if (error == kErrNone && io.sync_directory(files.journal) != 0) {
+      error = os_failure(kErrBlockWrite, files.journal);
+    }
+    if (locked) io.lock(table, kReaderLockByte, LockKind::kUnlock);
+    return error;
   }
-  if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
-  io.sync_directory(journal);
+  // A journal whose header was never completed: the table was not touched.
+  if (io.remove(files.journal) != 0) return os_failure(kErrUnlink, files.journal);
+  if (io.sync_directory(files.journal) != 0) return os_failure(kErrBlockWrite, files.journal);
   return kErrNone;
 }

@@ -7,9 +7,7 @@
 #include <cstdint>
 
 #include "table/file_io.h"
-
-// Writes "`table_file`-journal" into `journal` (`size` bytes); false when it does not fit.
-bool journal_name(const char* table_file, char* journal, size_t size);
+#include "table/table_file.h"
 
 // The journal of a save in progress. A writer with file kNoJournal has not started one.
 struct JournalWriter {
@@ -24,22 +22,31 @@ constexpr int16_t kNoJournal = -1;
 // A writer that has not started.
 JournalWriter idle_journal();
 
-// Creates the journal `journal` (replacing any) and writes its header for a table file of
-// `original_length` bytes; nothing is synced yet. kErrNone, kErrFileOpen (cannot create),
-// kErrBlockWrite (short write; the journal is closed and left as it is).
-int16_t journal_start(JournalWriter* writer, const char* journal, int64_t original_length);
+// Creates the journal `journal` (exclusively, never over a file or link already there;
+// with the table's permission bits and, under root, its owner) and writes its header for
+// the open table file `table_file` of `original_length` bytes whose header takes
+// `header_size` bytes: the tie to the table (its inode and its header's checksum, read
+// from the file now). Nothing is synced yet. kErrNone, kErrFileOpen (cannot create, or
+// something is at its name: tOsErrno EEXIST), kErrBlockRead (the table's header cannot
+// be read), kErrBlockWrite (short write; the journal is closed and removed again). The
+// note names the journal or, for kErrBlockRead, nothing.
+int16_t journal_start(JournalWriter* writer, const char* journal, int table_file,
+                      int64_t original_length, int header_size);
 
 // Appends a record of the `length` bytes at `offset` of `table_file`, copied from there,
-// as their original. kErrNone, kErrBlockRead (the table cannot be read), kErrBlockWrite.
+// as their original. kErrNone, kErrBlockRead (the table cannot be read), kErrBlockWrite;
+// the note names no file.
 int16_t journal_copy(JournalWriter* writer, int table_file, int64_t offset, int64_t length);
 
 // Brings the journal onto the disk; `created` also syncs the directory entry of a journal
 // that journal_start made in this save. kErrNone or kErrBlockWrite.
 int16_t journal_sync(JournalWriter* writer, const char* journal, bool created);
 
-// Commits the save: closes and removes the journal, then syncs its directory where the
-// file system allows. kErrNone, or kErrUnlink when it cannot be removed (it is then
-// closed; the save is not committed and the next open rolls it back).
+// Commits the save: closes and removes the journal, then syncs its directory. kErrNone;
+// kErrUnlink when it cannot be removed (it is then closed; the save is not committed and
+// the next open rolls it back); kErrBlockWrite when the directory cannot be synced (the
+// journal is gone: the save is committed for every program, but may not outlast a loss
+// of power).
 int16_t journal_commit(JournalWriter* writer, const char* journal);
 
 // Closes the journal's file, if open, without removing it.
@@ -53,12 +60,15 @@ struct JournalView {
   uint32_t last_record;  // the journal offset of the last whole record, 0 for none
 };
 
-// Looks for the journal `journal`. kErrNone with *view open on a complete journal, or
+// Looks for the journal `journal` of the open table file `table_file`: opened without
+// following a link and without waiting, checked to be a regular file, read whole and
+// checked to fit the table. kErrNone with *view open on a complete journal that fits, or
 // with view->file kNoJournal when there is none; *incomplete tells whether there was one
-// that is incomplete (the save stopped before its first sync; its table is as the last
-// commit left it). kErrFileOpen when it is there but cannot be opened, kErrBlockRead
-// when it cannot be read.
-int16_t open_journal(const char* journal, JournalView* view, bool* incomplete);
+// whose header is incomplete (the save stopped before its first sync; its table is as the
+// last commit left it). kErrJournalRefused (not a regular file, a link, a header of
+// format 1, or a journal that does not fit the table), kErrFileOpen (it cannot be
+// opened), kErrBlockRead (it or the table cannot be read). The note names the journal.
+int16_t open_journal(const char* journal, int table_file, JournalView* view, bool* incomplete);
 
 // Closes the view's file, if open.
 void close_journal(JournalView* view);
@@ -80,14 +90,15 @@ inline int32_t read_table(const JournalView* view, int table_file, void* buffer,
 // The length of the table file once the journal of `view` has been rolled back.
 inline int64_t rolled_back_length(const JournalView* view) { return view->original_length; }
 
-// Rolls the table file `table_file` back with its journal: a complete journal is put back
+// Rolls the open table file `table_file` (open for reading and writing, its writer lock
+// held) back with its journal `files.journal`: a complete journal that fits is put back
 // (its records from the last to the first, the file cut to its original length and
-// synced) and removed; an incomplete one is removed. kErrNone also when there is none.
-// kErrFileOpen (the journal or the table cannot be opened, or the table is not a regular
-// file with a write permission bit), kErrBlockRead (the journal
-// cannot be read), kErrBlockWrite (the table cannot be written, cut or synced),
-// kErrUnlink (the journal cannot be removed). After a failure the journal stays, so the
-// next try rolls back again.
-int16_t recover_table(const char* table_file);
+// synced, the reader lock held meanwhile) and removed; an incomplete one is removed.
+// kErrNone also when there is none. The errors of open_journal; kErrFileOpen (the table is
+// not a regular file with a write permission bit), kErrInUse (readers hold the table),
+// kErrBlockWrite (the table cannot be written, cut or synced, or the directory not
+// synced), kErrUnlink (the journal cannot be removed). After a failure the journal stays,
+// so the next try rolls back again.
+int16_t recover_table(const TableFiles& files, int table_file);
 
 #endif  // KRONDAL_TABLE_JOURNAL_H_

@@ -1,11 +1,13 @@
 // The layout of a table's rollback journal: the file beside the table that holds the
 // original bytes of everything a save overwrites, until the save is complete.
 //
-// The journal of the table file "DIR/NAME.db" is "DIR/NAME.db-journal". It exists only
-// while a save is in progress (from the first write to the table after it was opened or
-// created, to the end of tClose) or after a save was cut short. Removing it is the
-// commit of the save: a journal that is still there when the table is next opened means
-// the save did not finish, and the table is rolled back to the state the journal holds.
+// The journal of the table file "DIR/NAME.db" lies beside the file's real path (every link
+// resolved), so that every name of the table finds the same journal: "REALDIR/NAME.db-
+// journal". It exists only while a save is in progress (from the first write to the
+// table after it was opened, to the end of tClose) or after a save was cut short. Removing
+// it is the commit of the save: a journal that is still there when the table is next
+// opened means the save did not finish, and the table is rolled back to the state the
+// journal holds.
 //
 // Before the engine overwrites a byte that the file held when it was opened (the header,
 // a block that was already there, or the part tEmpty cuts away), it appends the original
@@ -16,22 +18,34 @@
 // does not check (the machine stopped before the first sync) belongs to a table that was
 // not touched yet and is discarded. Each record checks itself, and the records count up
 // to the first one that is short or does not check: that one was being written when the
-// save stopped, and the bytes it protects were not yet overwritten.
+// save stopped, and the bytes it protects were not yet overwritten. A record that cannot
+// be read (an I/O error) stops the rollback: nothing is put back.
+//
+// A journal is tied to its table: it records the table file's number on its file system
+// (the inode) and a checksum of the table's header as the save found it, and its original
+// length must be the length that header gives (header size + block count x block size,
+// at least the fixed part of a header). A journal whose header checks but which does not
+// fit the table it lies beside (copied beside another table, left from a table since
+// replaced, or made up) is refused, never applied and never removed; so is anything at the
+// journal's name that is not a regular file (a link, a pipe, a directory).
 //
 // Every number is little-endian. Checksums are CRC-32 (the reflected polynomial
 // 0xEDB88320) started from the header's salt instead of 0xFFFFFFFF, so that records left
 // behind by an earlier journal of the same name never check.
 //
-// Journal header (32 bytes, at offset 0):
+// Journal header (40 bytes, at offset 0):
 //
 //   OFFSET  SIZE  MEANING
-//   0x00    8     magic: "KRJRNL" followed by the format version 1 and a zero byte
+//   0x00    8     magic: "KRJRNL" followed by the format version 2 and a zero byte
 //   0x08    4     original length of the table file in bytes
 //   0x0C    4     salt: a value new for every journal, the start of every checksum
-//   0x10    12    zero
-//   0x1C    4     checksum of bytes 0x00 to 0x1B
+//   0x10    8     the table file's inode number
+//   0x18    4     checksum of the table's header (header size bytes from offset 0) as the
+//                 save found it
+//   0x1C    8     zero
+//   0x24    4     checksum of bytes 0x00 to 0x23
 //
-// Record (16 bytes + its length, records follow each other from offset 32):
+// Record (16 bytes + its length, records follow each other from offset 40):
 //
 //   OFFSET  SIZE    MEANING
 //   0x00    4       offset in the table file of the original bytes
@@ -44,6 +58,9 @@
 // where a region was copied twice in one save (written, moved away from, and changed
 // again) its earliest copy, the one the last commit left, wins. Then the file is cut to
 // its original length and synced, and the journal is removed.
+//
+// A journal of format version 1 (a 32-byte header without the tie) whose header checks is
+// refused as well: it cannot be shown to belong to its table.
 #ifndef KRONDAL_TABLE_JOURNAL_FORMAT_H_
 #define KRONDAL_TABLE_JOURNAL_FORMAT_H_
 
@@ -56,10 +73,17 @@
 constexpr int kJnlMagic = 0x00;
 constexpr int kJnlOriginalLength = 0x08;
 constexpr int kJnlSalt = 0x0C;
-constexpr int kJnlHeaderChecksum = 0x1C;
-constexpr int kJnlHeaderBytes = 0x20;
-constexpr uint8_t kJournalMagic[8] = {'K', 'R', 'J', 'R', 'N', 'L', 1, 0};
+constexpr int kJnlInode = 0x10;
+constexpr int kJnlTableHeaderChecksum = 0x18;
+constexpr int kJnlZero = 0x1C;
+constexpr int kJnlZeroBytes = 8;
+constexpr int kJnlHeaderChecksum = 0x24;
+constexpr int kJnlHeaderBytes = 0x28;
+constexpr uint8_t kJournalMagic[8] = {'K', 'R', 'J', 'R', 'N', 'L', 2, 0};
 constexpr int kJournalMagicBytes = sizeof kJournalMagic;
+// Format version 1: the same magic with version 1, its checksum at 0x1C over 0x00 to 0x1B.
+constexpr uint8_t kJournalMagicVersion1[8] = {'K', 'R', 'J', 'R', 'N', 'L', 1, 0};
+constexpr int kJnlVersion1HeaderChecksum = 0x1C;
 
 // ---- Record ----
 constexpr int kRecOffset = 0x00;
@@ -67,8 +91,5 @@ constexpr int kRecLength = 0x04;
 constexpr int kRecPrevious = 0x08;
 constexpr int kRecChecksum = 0x0C;
 constexpr int kRecHeadBytes = 0x10;
-
-// The journal's name is the table file's followed by kJournalSuffix (table_name.h).
-constexpr int kJournalNameBytes = kTableFileNameBytes + sizeof(kJournalSuffix) - 1;
 
 #endif  // KRONDAL_TABLE_JOURNAL_FORMAT_H_

@@ -12,8 +12,6 @@
 
 namespace {
 
-// NAME.db-damaged, then NAME.db-damaged-2 up to this number.
-constexpr int kMostCopies = 999;
 constexpr int32_t kCopyBytes = 65536;
 
 // Copies all of `from` into `to`: kErrNone, kErrBlockRead or kErrBlockWrite.
@@ -32,11 +30,8 @@ int16_t copy_all(int from, const char* from_path, int to, const char* to_path) {
 // Creates the first free name of NAME.db-damaged, -2, -3, ... into `copy`.
 int16_t create_copy(const char* table_file, const FileFacts& like, char* copy, int* file) {
   const FileIo& io = file_io();
-  for (int n = 1; n <= kMostCopies; ++n) {
-    const int length =
-        n == 1 ? std::snprintf(copy, kFilePathBytes, "%s%s", table_file, kCopySuffix)
-               : std::snprintf(copy, kFilePathBytes, "%s%s-%d", table_file, kCopySuffix, n);
-    if (length < 0 || static_cast<size_t>(length) >= kFilePathBytes) {
+  for (int n = 1; n <= kMostNumberedNames; ++n) {
+    if (!numbered_name(table_file, kCopySuffix, n, copy)) {
       errno = ENAMETOOLONG;
       return os_failure(kErrFileOpen, table_file);
     }

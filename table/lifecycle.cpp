@@ -1,4 +1,5 @@
 // Whole tables: testing, opening, creating, closing, deleting and emptying.
+#include <errno.h>
 #include <sys/time.h>
 
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "table/positioning.h"
 #include "table/save.h"
 #include "table/table.h"
+#include "table/table_file.h"
 #include "table/table_name.h"
 
 namespace {
@@ -34,7 +36,7 @@ uint8_t counter_from_clock() {
 
 // Makes the handle of an open file and its header; no record is current yet. On failure
 // nothing of the handle is left (the header and the file are the caller's).
-int16_t make_handle(uint8_t* header, int file, const char* base, const char* file_name,
+int16_t make_handle(uint8_t* header, int file, const char* base, const TableFiles& files,
                     TableHandle** result) {
   const FileIo& io = file_io();
   auto* t = static_cast<TableHandle*>(io.allocate(sizeof(TableHandle)));
@@ -60,11 +62,13 @@ int16_t make_handle(uint8_t* header, int file, const char* base, const char* fil
   t->writable_fields = t->fields;
   t->journal = idle_journal();
   t->own_view.file = kNoJournal;
-  std::strcpy(t->file_name, file_name);  // a checked name: it fits
+  t->files = files;
+  t->old_file = kNoFile;
   *result = t;
   return kErrNone;
 }
 
+// Releases the handle's memory and its journal; its files are the caller's.
 void release_handle(TableHandle* t) {
   const FileIo& io = file_io();
   t->magic = 0;
@@ -75,59 +79,38 @@ void release_handle(TableHandle* t) {
   io.release(t);
 }
 
-// The name checks of tOpen and tCreate: the base name in capitals and the file name.
-int16_t check_name(const char* name, char* base, char* file_name) {
-  return table_file_of(name, base, file_name);
-}
-
-// What tOpen asks of a file before it reads it: a regular file with a write permission
-// bit (one without counts as marked read-only, whoever runs the program). Its length
-// (through `view`: once rolled back) goes into *length.
-int16_t check_file(int file, const char* file_name, bool writing, const JournalView* view,
+// What opening asks of a file before it reads it: a regular file with, for `writing`, a
+// write permission bit (one without counts as marked read-only, whoever runs the
+// program). Its length (through `view`: once rolled back) goes into *length.
+int16_t check_file(int file, const char* path, bool writing, const JournalView* view,
                    int64_t* length) {
   FileFacts facts{};
-  if (file_io().facts(file, &facts) != 0) return os_failure(kErrFileOpen, file_name);
-  if (!facts.regular || (writing && !facts.writable)) {
-    return content_failure(kErrFileOpen, file_name);
-  }
+  if (file_io().facts(file, &facts) != 0) return os_failure(kErrFileOpen, path);
+  if (!facts.regular || (writing && !facts.writable)) return content_failure(kErrFileOpen, path);
   *length = view != nullptr ? rolled_back_length(view) : facts.size;
   return kErrNone;
 }
 
-// The table file of `name`, open for reading and writing, or for reading only.
-int open_file(const char* file_name, bool writing) {
+// Opening on the open and locked `file` of the table `base` (any journal dealt with, or
+// read through `view`): the file, its header, the handle, record 1. The file stays the
+// caller's on failure.
+int16_t open_table(int file, const char* base, const TableFiles& files, bool writing,
+                   const JournalView* view, TableHandle** result) {
   const FileIo& io = file_io();
-  if (writing) return io.open_existing(file_name);
-  const int file = io.open_reading(file_name);
-  return file == kFileMissing ? -1 : file;  // errno stays ENOENT
-}
-
-// tOpen (`writing`) or tOpenRead after any journal has been dealt with; `view` as in
-// read_header.
-int16_t open_table(const char* name, bool writing, const JournalView* view, TableHandle** result) {
-  char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
-  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
-  const FileIo& io = file_io();
-  const int file = open_file(file_name, writing);
-  if (file < 0) return os_failure(kErrFileOpen, file_name);
   int64_t length = 0;
   uint8_t* header = nullptr;
-  int16_t error = check_file(file, file_name, writing, view, &length);
-  if (error == kErrNone) error = failure_about(read_header(file, view, &header), file_name);
+  int16_t error = check_file(file, files.file, writing, view, &length);
+  if (error == kErrNone) error = failure_about(read_header(file, view, &header), files.file);
   TableHandle* t = nullptr;
   if (error == kErrNone) {
-    error = make_handle(header, file, base, file_name, &t);
+    error = make_handle(header, file, base, files, &t);
     if (error != kErrNone) io.release(header);
   }
-  if (error == kErrNone && length < table_extent(t)) {
+  if (error != kErrNone) return error;
+  if (length < table_extent(t)) {
     release_handle(t);
     // The header claims blocks the file does not hold.
-    error = content_failure(kErrDamagedHeader, file_name);
-  }
-  if (error != kErrNone) {
-    io.close(file);
-    return error;
+    return content_failure(kErrDamagedHeader, files.file);
   }
   t->original_length = length;
   t->view = view;
@@ -138,28 +121,85 @@ int16_t open_table(const char* name, bool writing, const JournalView* view, Tabl
   if (record_count(t) != 0) {
     if (const int16_t move_error = move_to(t, 0, 0); move_error != kErrNone) {
       release_handle(t);
-      io.close(file);
       // What made record 1 unreachable stays noted: a failed read is no damage.
-      return failure_renumbered(move_error, kErrUnlink, file_name);
+      return failure_renumbered(move_error, kErrUnlink, files.file);
     }
   }
   *result = t;
   return kErrNone;
 }
 
-// Rolls back the journal of the table `name` (a name that passes the name rules).
-int16_t recover_named(const char* name) {
+// Closes a file the operation opened and locked; kErrNone or kErrClose.
+int16_t close_file(int file, const char* path) {
+  return file_io().close(file) == 0 ? kErrNone : os_failure(kErrClose, path);
+}
+
+int16_t open_writer(const char* name, TableHandle** result) {
   char base[kBaseNameBytes];
   char file_name[kTableFileNameBytes];
-  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
-  return recover_table(file_name);
+  if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
+  TableFiles files{};
+  int file = -1;
+  if (const int16_t error = open_locked(file_name, Access::kWriter, &files, &file);
+      error != kErrNone) {
+    return error;
+  }
+  int16_t error = recover_table(files, file);
+  if (error == kErrNone) error = open_table(file, base, files, true, nullptr, result);
+  if (error != kErrNone) file_io().close(file);
+  return error;
+}
+
+// Opening for reading through the journal, if any, without putting it back: tOpenRead
+// (`access` kReader), and tExists (kTester), which closes again. The view goes into the
+// handle.
+int16_t open_looking(const char* name, Access access, TableHandle** result) {
+  char base[kBaseNameBytes];
+  char file_name[kTableFileNameBytes];
+  if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
+  TableFiles files{};
+  int file = -1;
+  if (const int16_t error = open_locked(file_name, access, &files, &file); error != kErrNone) {
+    return error;
+  }
+  JournalView view{};
+  bool incomplete = false;
+  int16_t error = open_journal(files.journal, file, &view, &incomplete);
+  TableHandle* t = nullptr;
+  if (error == kErrNone) {
+    error = open_table(file, base, files, access == Access::kTester,
+                       view.file != kNoJournal ? &view : nullptr, &t);
+  }
+  if (error != kErrNone) {
+    close_journal(&view);
+    file_io().close(file);
+    return error;
+  }
+  // The handle keeps the view open until it is closed.
+  t->own_view = view;
+  t->view = view.file != kNoJournal ? &t->own_view : nullptr;
+  *result = t;
+  return kErrNone;
+}
+
+int16_t exists_table(const char* name) {
+  TableHandle* t = nullptr;
+  if (const int16_t error = open_looking(name, Access::kTester, &t); error != kErrNone) {
+    return error;
+  }
+  const int file = t->file_number;
+  const TableFiles& files = t->files;
+  char path[kFilePathBytes];
+  std::strcpy(path, files.file);
+  release_handle(t);  // it wrote nothing
+  return close_file(file, path);
 }
 
 int16_t create_table(const char* name, int16_t count, const char* const* names,
                      const char* const* types, int16_t index_count, TableHandle** result) {
   char base[kBaseNameBytes];
   char file_name[kTableFileNameBytes];
-  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
+  if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
   if (index_count != 0) return kErrIndexFields;
   if (count < kMinFieldCount || count > kMaxFieldCount) return kErrFieldCount;
   // A missing list fails where its first entry would be checked.
@@ -169,33 +209,64 @@ int16_t create_table(const char* name, int16_t count, const char* const* names,
     if (names == nullptr || !valid_field_name(names[i])) return kErrFieldName;
   }
   if (sum_of_field_sizes(count, descriptors) > kMaxRecordSize) return kErrRecordTooLarge;
-  // A save of the table that stopped half way is put back first: its journal must not
-  // outlive the file it belongs to and be put back over the new table.
-  if (const int16_t error = recover_table(file_name); error != kErrNone) return error;
 
-  uint8_t* header = nullptr;
-  if (const int16_t error =
-          build_header(name, count, names, descriptors, counter_from_clock(), &header);
-      error != kErrNone) {
+  const FileIo& io = file_io();
+  // An existing table is locked until the new one replaces it, and a save of it that
+  // stopped half way is put back first: its journal must not outlive the file it belongs
+  // to.
+  TableFiles files{};
+  bool missing = false;
+  if (const int16_t error = locate_table(file_name, &files, &missing); error != kErrNone) {
     return error;
   }
-  const FileIo& io = file_io();
-  const int file = io.create(file_name);
-  if (file < 0) {
-    io.release(header);
-    return os_failure(kErrFileOpen, file_name);
+  int old_file = kNoFile;
+  FileFacts old_facts{};
+  int16_t error = kErrNone;
+  if (!missing) {
+    error = open_locked(file_name, Access::kWriter, &files, &old_file);
+    // Removed meanwhile: then there is nothing to replace.
+    if (error == kErrFileOpen && locate_table(file_name, &files, &missing) == kErrNone && missing) {
+      error = kErrNone;
+      old_file = kNoFile;
+    }
+    if (error != kErrNone) return error;
   }
-  put_u16(header + kHdrFileNumber, static_cast<uint16_t>(file));
-  int16_t error = failure_about(write_header(file, header), file_name);
+  if (old_file != kNoFile) {
+    error = recover_table(files, old_file);
+    if (error == kErrNone && io.facts(old_file, &old_facts) != 0) {
+      error = os_failure(kErrFileOpen, files.file);
+    }
+  }
+  uint8_t* header = nullptr;
+  if (error == kErrNone) {
+    error = build_header(name, count, names, descriptors, counter_from_clock(), &header);
+  }
+  int file = -1;
+  char temporary[kFilePathBytes] = "";
+  if (error == kErrNone) {
+    error = create_table_file(files, old_file != kNoFile ? &old_facts : nullptr, &file, temporary);
+  }
+  // The new file is locked before any name reaches it.
+  if (error == kErrNone) {
+    error = take_lock(file, kWriterLockByte, LockKind::kExclusive, files.file);
+  }
+  if (error == kErrNone) {
+    put_u16(header + kHdrFileNumber, static_cast<uint16_t>(file));
+    error = failure_about(write_header(file, header), files.file);
+  }
   TableHandle* t = nullptr;
-  if (error == kErrNone) error = make_handle(header, file, base, file_name, &t);
+  if (error == kErrNone) error = make_handle(header, file, base, files, &t);
   if (error != kErrNone) {
     io.release(header);
-    io.close(file);
+    if (file >= 0) io.close(file);
+    if (temporary[0] != '\0') io.remove(temporary);
+    if (old_file != kNoFile) io.close(old_file);
     return error;
   }
-  t->original_length = header_size(t);
+  t->original_length = 0;  // nothing of it is committed yet
   t->save_flags = kFileCreated;
+  t->old_file = static_cast<int16_t>(old_file);
+  std::strcpy(t->temporary, temporary);
   *result = t;
   return kErrNone;
 }
@@ -210,7 +281,8 @@ int16_t close_table(TableHandle* t) {
   }
   if (const int16_t error = flush_block(t); error != kErrNone) return error;
   if (header) {
-    if (const int16_t error = write_header(t->file_number, t->header); error != kErrNone) {
+    if (const int16_t error = failure_about(write_header(t->file_number, t->header), t->files.file);
+        error != kErrNone) {
       return error;
     }
     t->change_flags &= static_cast<uint8_t>(~kHeaderChanged);
@@ -227,69 +299,25 @@ int16_t close_table(TableHandle* t) {
     // The system frees the file number even when closing reports an error, and it may soon
     // belong to another file: a tClose called again must not close it a second time.
     t->file_number = kNoFile;
-    if (closed != 0) return os_failure(kErrClose, t->file_name);
+    if (closed != 0) return os_failure(kErrClose, t->files.file);
   }
   release_handle(t);
   return kErrNone;
 }
 
-// tOpen followed by tClose, releasing everything also when closing fails; `view` as in
-// read_header.
-int16_t open_and_close(const char* name, const JournalView* view) {
-  TableHandle* t = nullptr;
-  if (const int16_t error = open_table(name, true, view, &t); error != kErrNone) return error;
-  const int16_t error = close_table(t);
-  if (error == kErrClose) close_table(t);  // the second call only releases the handle
-  return error;
-}
-
-int16_t exists_table(const char* name) {
-  char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
-  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
-  char journal[kJournalNameBytes];
-  journal_name(file_name, journal, sizeof journal);
-  JournalView view{};
-  bool incomplete = false;
-  if (const int16_t error = open_journal(journal, &view, &incomplete); error != kErrNone) {
-    return error;
-  }
-  const int16_t error = open_and_close(name, view.file != kNoJournal ? &view : nullptr);
-  close_journal(&view);
-  return error;
-}
-
-// tOpenRead: the journal, if one is complete, is read through and never put back.
-int16_t open_reading_only(const char* name, TableHandle** result) {
-  char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
-  if (const int16_t error = check_name(name, base, file_name); error != kErrNone) return error;
-  char journal[kJournalNameBytes];
-  journal_name(file_name, journal, sizeof journal);
-  JournalView view{};
-  bool incomplete = false;
-  if (const int16_t error = open_journal(journal, &view, &incomplete); error != kErrNone) {
-    return failure_about(error, journal);
-  }
-  TableHandle* t = nullptr;
-  if (const int16_t error = open_table(name, false, view.file != kNoJournal ? &view : nullptr, &t);
-      error != kErrNone) {
-    close_journal(&view);
-    return error;
-  }
-  // The handle keeps the view open until tClose.
-  t->own_view = view;
-  t->view = view.file != kNoJournal ? &t->own_view : nullptr;
-  *result = t;
-  return kErrNone;
-}
-
+// tDelete: the table is removed while it is still locked, so that no one opens it between
+// the check and the removal.
 int16_t delete_table(const char* name) {
-  if (const int16_t error = recover_named(name); error != kErrNone) return error;
-  if (const int16_t error = open_and_close(name, nullptr); error != kErrNone) return error;
-  char file_name[kTableFileNameBytes];
-  table_file_name(name, file_name);
-  return file_io().remove(file_name) == 0 ? kErrNone : os_failure(kErrUnlink, file_name);
+  TableHandle* t = nullptr;
+  if (const int16_t error = open_writer(name, &t); error != kErrNone) return error;
+  const int file = t->file_number;
+  TableFiles files = t->files;
+  release_handle(t);  // it wrote nothing
+  int16_t error = kErrNone;
+  if (file_io().remove(files.file) != 0) error = os_failure(kErrUnlink, files.file);
+  if (error == kErrNone) file_io().sync_directory(files.file);
+  const int16_t closed = close_file(file, files.file);
+  return error != kErrNone ? error : closed;
 }
 
 // tEmpty's header: no records and no blocks, the file number of an emptied table.
@@ -302,88 +330,71 @@ void clear_counts(uint8_t* header) {
   put_u16(header + kHdrFileNumber, kNoFileNumber);
 }
 
-// Reads the header of the table file `file_name` and copies the whole file into a new
-// journal, synced, since cutting the file overwrites all of it. The file is closed again.
-int16_t read_and_save(const char* file_name, const char* journal, JournalWriter* writer,
-                      uint8_t** header) {
+// tEmpty on the open and locked `file`, its journal dealt with: the header read, the whole
+// file copied into a new journal (synced, readers locked out), the file cut to its new
+// header and synced, the journal removed.
+int16_t empty_file(int file, const TableFiles& files) {
   const FileIo& io = file_io();
-  const int file = io.open_existing(file_name);
-  if (file < 0) return os_failure(kErrNoTable, file_name);
   FileFacts facts{};
-  int16_t error = kErrNone;
-  if (io.facts(file, &facts) != 0) {
-    error = os_failure(kErrNoTable, file_name);
-  } else if (!facts.regular || !facts.writable) {
-    error = content_failure(kErrNoTable, file_name);
-  } else {
-    error = failure_about(read_header(file, nullptr, header), file_name);
-  }
-  if (error == kErrNone) {
-    error = journal_start(writer, journal, facts.size);
-    if (error == kErrNone) {
-      error = journal_copy(writer, file, 0, facts.size);
-      failure_about(error, error == kErrBlockRead ? file_name : journal);
-    }
-    if (error == kErrNone) error = journal_sync(writer, journal, true);
-    if (error != kErrNone) {
-      journal_close(writer);
-      io.release(*header);
-    }
-  }
-  const bool closed = io.close(file) == 0;
-  if (error == kErrNone && !closed) {
-    error = os_failure(kErrClose, file_name);
-    journal_close(writer);
-    io.release(*header);
-  }
-  return error;
-}
-
-int16_t empty_table(const char* name) {
-  char file_name[kMaxFileNameBytes];
-  char journal[kMaxFileNameBytes + sizeof(kJournalSuffix)];
-  if (name == nullptr || !table_file_name(name, file_name) ||
-      !journal_name(file_name, journal, sizeof journal)) {
-    return kErrNoTable;
-  }
-  if (const int16_t error = recover_table(file_name); error != kErrNone) return error;
-  JournalWriter writer = idle_journal();
+  if (io.facts(file, &facts) != 0) return os_failure(kErrNoTable, files.file);
+  if (!facts.regular || !facts.writable) return content_failure(kErrNoTable, files.file);
   uint8_t* header = nullptr;
-  if (const int16_t error = read_and_save(file_name, journal, &writer, &header);
+  if (const int16_t error = failure_about(read_header(file, nullptr, &header), files.file);
       error != kErrNone) {
     return error;
   }
-  clear_counts(header);
-  // From here on a failure leaves the journal: the next open puts the table back.
-  const FileIo& io = file_io();
-  const int file = io.create(file_name);
-  int16_t error = file < 0 ? os_failure(kErrFileOpen, file_name)
-                           : failure_about(write_header(file, header), file_name);
-  if (error == kErrNone && io.sync(file) != 0) error = os_failure(kErrHeaderWrite, file_name);
-  if (file >= 0 && io.close(file) != 0 && error == kErrNone) {
-    error = os_failure(kErrClose, file_name);
+  int16_t error = take_lock(file, kReaderLockByte, LockKind::kExclusive, files.file);
+  JournalWriter writer = idle_journal();
+  if (error == kErrNone) {
+    error = failure_about(
+        journal_start(&writer, files.journal, file, facts.size, get_u16(header + kHdrHeaderSize)),
+        files.journal);
   }
+  if (error == kErrNone) {
+    error = journal_copy(&writer, file, 0, facts.size);
+    failure_about(error, error == kErrBlockRead ? files.file : files.journal);
+  }
+  if (error == kErrNone) error = journal_sync(&writer, files.journal, true);
+  // From here on a failure leaves the journal: the next open puts the table back.
+  clear_counts(header);
+  if (error == kErrNone && io.truncate(file, 0) != 0) error = os_failure(kErrFileOpen, files.file);
+  if (error == kErrNone) error = failure_about(write_header(file, header), files.file);
+  if (error == kErrNone && io.sync(file) != 0) error = os_failure(kErrHeaderWrite, files.file);
   io.release(header);
   if (error == kErrNone) {
-    error = failure_about(journal_commit(&writer, journal), journal);
+    error = journal_commit(&writer, files.journal);
   } else {
     journal_close(&writer);
   }
   return error;
 }
 
+int16_t empty_table(const char* name) {
+  char file_name[kMaxFileNameBytes];
+  if (name == nullptr || !table_file_name(name, file_name)) return kErrNoTable;
+  TableFiles files{};
+  int file = -1;
+  if (const int16_t error = open_locked(file_name, Access::kWriter, &files, &file);
+      error != kErrNone) {
+    return error == kErrFileOpen ? failure_renumbered(error, kErrNoTable, files.file) : error;
+  }
+  int16_t error = recover_table(files, file);
+  if (error == kErrNone) error = empty_file(file, files);
+  const int16_t closed = close_file(file, files.file);
+  return error != kErrNone ? error : closed;
+}
+
 }  // namespace
 
 TableHandle* tOpen(const char* name) {
   TableHandle* t = nullptr;
-  int16_t error = recover_named(name);
-  if (error == kErrNone) error = open_table(name, true, nullptr, &t);
-  return set_error(error) == kErrNone ? t : nullptr;
+  set_error(open_writer(name, &t));
+  return t;
 }
 
 TableHandle* tOpenRead(const char* name) {
   TableHandle* t = nullptr;
-  set_error(open_reading_only(name, &t));
+  set_error(open_looking(name, Access::kReader, &t));
   return t;
 }
 

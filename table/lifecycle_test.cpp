@@ -209,8 +209,10 @@ TEST(Open, EachFailingStepReleasesEverything) {
 
 TEST(Create, EachFailingStepReleasesEverything) {
   const FaultCase kCases[] = {
+      {"real path", FaultyIo::kRealPath, 1, kErrFileOpen},
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
-      {"create", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"new file", FaultyIo::kCreateTemporary, 1, kErrFileOpen},
+      {"its lock", FaultyIo::kLock, 1, kErrFileOpen},
       {"header write", FaultyIo::kWrite, 1, kErrHeaderWrite},
       {"handle memory", FaultyIo::kAllocate, 2, kErrNoMemory},
       {"block memory", FaultyIo::kAllocate, 3, kErrNoMemory},
@@ -222,29 +224,22 @@ TEST(Create, EachFailingStepReleasesEverything) {
     EXPECT_EQ(tCreate(dir.table("t").c_str(), 3, kNames, kTypes, 0), nullptr) << c.what;
     EXPECT_EQ(tErrno, c.error) << c.what;
     EXPECT_EQ(io.open_files(), 0) << c.what;
-    // Once created, the file stays, as far as it was written.
-    const bool created = c.op != FaultyIo::kCreate && !(c.op == FaultyIo::kAllocate && c.nth == 1);
-    EXPECT_EQ(file_exists(dir.file("t")), created) << c.what;
+    // No name reaches the new table before its first tClose.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("t").substr(0, dir.file("t").size() - 5)))
+        << c.what;
   }
 }
 
 TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
-  // The save of a new table's first record: the journal's header and its copy of the
-  // header (the block lies beyond the file's end: no copy), the journal synced, the block,
-  // the header, the file synced, the journal removed, the file closed.
+  // The save of a new table's first record needs no journal: the block, the header, the
+  // file synced, the file given its name, the directory synced, the file closed.
   const FaultCase kCases[] = {
-      {"journal header write", FaultyIo::kWrite, 1, kErrBlockWrite},
-      {"journal copy write", FaultyIo::kWrite, 2, kErrBlockWrite},
-      {"journal record head write", FaultyIo::kWrite, 3, kErrBlockWrite},
-      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
-      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
-      {"journal entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
-      {"block write", FaultyIo::kWrite, 4, kErrBlockWrite},
-      {"header write", FaultyIo::kWrite, 5, kErrHeaderWrite},
-      {"file sync", FaultyIo::kSync, 2, kErrBlockWrite},
-      {"file entry sync", FaultyIo::kSyncDirectory, 2, kErrBlockWrite},
-      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
-      {"close", FaultyIo::kClose, 2, kErrClose},
+      {"block write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"header write", FaultyIo::kWrite, 2, kErrHeaderWrite},
+      {"file sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"its name", FaultyIo::kLink, 1, kErrBlockWrite},
+      {"file entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
+      {"close", FaultyIo::kClose, 1, kErrClose},
   };
   for (const FaultCase& c : kCases) {
     ScratchDir dir;
@@ -262,6 +257,45 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
     const std::vector<uint8_t> b = file_bytes(dir.file("t"));
     EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 1024u) << c.what;
     EXPECT_EQ(long_at(b, kHdrRecordCount), 1) << c.what;
+    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
+  }
+}
+
+TEST(Close, AFailedSaveOfACommittedTableLeavesTheHandleOpenForAnotherTry) {
+  // A changed record of a committed table: the readers locked out, the journal created,
+  // its header, its copy of the block (data, then head), the journal and its entry synced,
+  // the block, the file synced, the journal removed and its removal synced.
+  const FaultCase kCases[] = {
+      {"readers' lock", FaultyIo::kLock, 1, kErrFileOpen},
+      {"journal creation", FaultyIo::kCreateNew, 1, kErrFileOpen},
+      {"journal header write", FaultyIo::kWrite, 1, kErrBlockWrite},
+      {"journal copy write", FaultyIo::kWrite, 2, kErrBlockWrite},
+      {"journal record head write", FaultyIo::kWrite, 3, kErrBlockWrite},
+      {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
+      {"journal entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
+      {"block write", FaultyIo::kWrite, 4, kErrBlockWrite},
+      {"file sync", FaultyIo::kSync, 2, kErrBlockWrite},
+      {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},
+      {"removal's sync", FaultyIo::kSyncDirectory, 2, kErrBlockWrite},
+  };
+  for (const FaultCase& c : kCases) {
+    ScratchDir dir;
+    make_table(dir.table("t"), 1);
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(tPutField(t, 1, "changed"), 1);
+    {
+      FaultyIo io;
+      io.fail(c.op, c.nth);
+      EXPECT_EQ(tClose(t), c.error) << c.what;
+      EXPECT_EQ(tClose(t), 0) << c.what;
+    }
+    TableHandle* again = tOpen(dir.table("t").c_str());
+    ASSERT_NE(again, nullptr) << c.what;
+    char text[21];
+    EXPECT_EQ(tGetField(again, 1, text), 1);
+    EXPECT_STREQ(text, "changed") << c.what;
+    EXPECT_EQ(tClose(again), 0);
     EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
   }
 }
@@ -399,14 +433,12 @@ TEST(Open, RefusesFilesThatCannotHoldATable) {
 TEST(Exists, ReleasesEverythingWhenTheCloseFails) {
   ScratchDir dir;
   make_table(dir.table("t"), 1);
-  for (auto* operation : {&tExists, &tDelete}) {
-    FaultyIo io;
-    io.fail(FaultyIo::kClose, 1);
-    EXPECT_EQ(operation(dir.table("t").c_str()), 0);
-    EXPECT_EQ(tErrno, kErrClose);
-    EXPECT_EQ(io.open_files(), 0);  // and the sanitizer build sees no handle leak
-    EXPECT_TRUE(file_exists(dir.file("t")));
-  }
+  FaultyIo io;
+  io.fail(FaultyIo::kClose, 1);
+  EXPECT_EQ(tExists(dir.table("t").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrClose);
+  EXPECT_EQ(io.open_files(), 0);  // and the sanitizer build sees no handle leak
+  EXPECT_TRUE(file_exists(dir.file("t")));
 }
 
 // ---- tEmpty ----
@@ -450,16 +482,18 @@ TEST(Empty, Failures) {
   make_table(dir.table("t"), 1);
   const std::vector<uint8_t> table = file_bytes(dir.file("t"));
   // The whole file goes into the journal (its header, one chunk of bytes, the record's
-  // head), which is synced before the file is created anew and its header written.
+  // head), which is synced with its entry before the file is cut and its header written.
   const FaultCase kCases[] = {
       {"open", FaultyIo::kOpen, 1, kErrNoTable},
       {"header short", FaultyIo::kRead, 2, kErrHeaderRead},
       {"header memory", FaultyIo::kAllocate, 1, kErrNoMemory},
-      {"journal creation", FaultyIo::kCreate, 1, kErrFileOpen},
+      {"readers' lock", FaultyIo::kLock, 2, kErrFileOpen},
+      {"journal creation", FaultyIo::kCreateNew, 1, kErrFileOpen},
       {"journal write", FaultyIo::kWrite, 1, kErrBlockWrite},
       {"journal copy", FaultyIo::kWrite, 2, kErrBlockWrite},
       {"journal sync", FaultyIo::kSync, 1, kErrBlockWrite},
-      {"create", FaultyIo::kCreate, 2, kErrFileOpen},
+      {"journal entry sync", FaultyIo::kSyncDirectory, 1, kErrBlockWrite},
+      {"cut", FaultyIo::kTruncate, 1, kErrFileOpen},
       {"header write", FaultyIo::kWrite, 4, kErrHeaderWrite},
       {"file sync", FaultyIo::kSync, 2, kErrHeaderWrite},
       {"journal removal", FaultyIo::kRemove, 1, kErrUnlink},

@@ -299,7 +299,7 @@ int32_t tAppend(TableHandle* table) {
   }
   if (table->read_only) {
     // A handle of tOpenRead has the file open for reading only.
-    set_error(content_failure(kErrBlockWrite, table->file_name));
+    set_error(content_failure(kErrBlockWrite, table->files.file));
     return -1;
   }
   if (set_error(append(table)) != kErrNone) return -1;

@@ -178,7 +178,8 @@ TEST(Append, TheEleventhRecordOfHundredBytesStartsBlockTwo) {
 
 TEST(Append, SettingsRecordsTakeABlockEach) {
   ScratchDir dir;
-  TableHandle* t = tCreate(dir.table("tirveksu").c_str(), 18, kSettingsNames, kSettingsTypes, 0);
+  TableHandle* t =
+      tCreate(dir.table("tirveksu").c_str(), kSettingsFields, kSettingsNames, kSettingsTypes, 0);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(tAppend(t), 1);
   ASSERT_EQ(tAppend(t), 2);
@@ -471,8 +472,9 @@ TEST(Cost, AppendsWriteABlockOnlyWhenTheNextComesIn) {
   ASSERT_NE(t, nullptr);
   FaultyIo io;
   for (int i = 1; i <= 30; ++i) ASSERT_EQ(tAppend(t), i);
-  // Blocks 1 and 2, written when blocks 2 and 3 came in, after the journal's header.
-  EXPECT_EQ(io.calls(FaultyIo::kWrite), 3);
+  // Blocks 1 and 2, written when blocks 2 and 3 came in; a new table needs no journal
+  // before its first commit.
+  EXPECT_EQ(io.calls(FaultyIo::kWrite), 2);
   EXPECT_EQ(io.calls(FaultyIo::kRead), 0);
   EXPECT_EQ(tClose(t), 0);
 }

@@ -1,11 +1,14 @@
 #include "table/save.h"
 
+#include <errno.h>
+
 #include <algorithm>
 
 #include "table/blocks.h"
 #include "table/errors.h"
 #include "table/file_io.h"
 #include "table/journal.h"
+#include "table/table_file.h"
 
 namespace {
 
@@ -31,15 +34,80 @@ int16_t copy_original(TableHandle* t, int64_t offset, int64_t length) {
   if (held <= 0) return kErrNone;
   t->save_flags |= kJournalUnsynced;
   const int16_t error = journal_copy(&t->journal, t->file_number, offset, held);
-  if (error == kErrBlockRead) return failure_about(error, t->file_name);
-  char journal[kJournalNameBytes];
-  journal_name(t->file_name, journal, sizeof journal);
-  return failure_about(error, journal);
+  return failure_about(error, error == kErrBlockRead ? t->files.file : t->files.journal);
+}
+
+// Starts the save's journal: readers gone (they would read through it), a journal left by
+// a save that could not be committed removed (it is this handle's own), then a new one.
+int16_t start_journal(TableHandle* t) {
+  const FileIo& io = file_io();
+  if ((t->save_flags & kReadersLocked) == 0) {
+    if (const int16_t error =
+            take_lock(t->file_number, kReaderLockByte, LockKind::kExclusive, t->files.file);
+        error != kErrNone) {
+      return error;
+    }
+    t->save_flags |= kReadersLocked;
+  }
+  if ((t->save_flags & kJournalLeft) != 0) {
+    // This one holds the originals of the file as that save left it.
+    if (io.remove(t->files.journal) != 0) return os_failure(kErrUnlink, t->files.journal);
+    t->save_flags &= static_cast<uint8_t>(~kJournalLeft);
+  }
+  if (const int16_t error = journal_start(&t->journal, t->files.journal, t->file_number,
+                                          t->original_length, header_size(t));
+      error != kErrNone) {
+    return failure_about(error, error == kErrBlockRead ? t->files.file : t->files.journal);
+  }
+  t->save_flags |= kJournalUnsynced | kJournalNew;
+  return kErrNone;
+}
+
+// The save is over: readers may come back.
+void release_readers(TableHandle* t) {
+  if ((t->save_flags & kReadersLocked) == 0) return;
+  file_io().lock(t->file_number, kReaderLockByte, LockKind::kUnlock);
+  t->save_flags &= static_cast<uint8_t>(~kReadersLocked);
+}
+
+// Gives the file tCreate made the table's name: linked where there was no table (never
+// replacing one that appeared meanwhile), renamed over the old table otherwise, then the
+// directory synced. The old table's file, still locked, is closed once it is replaced.
+int16_t commit_created(TableHandle* t) {
+  const FileIo& io = file_io();
+  const bool replacing = t->old_file != kNoFile;
+  if (t->temporary[0] == '\0' && !replacing) {
+    if (io.link(t->file_number, t->files.file) != 0) {
+      return os_failure(errno == EEXIST ? kErrInUse : kErrBlockWrite, t->files.file);
+    }
+  } else {
+    if (t->temporary[0] == '\0') {
+      if (const int16_t error = name_temporary(t->file_number, t->files.file, t->temporary);
+          error != kErrNone) {
+        return error;
+      }
+    }
+    const bool moved = replacing ? io.rename(t->temporary, t->files.file) == 0
+                                 : io.link(t->file_number, t->files.file) == 0;
+    if (!moved) {
+      return os_failure(!replacing && errno == EEXIST ? kErrInUse : kErrBlockWrite, t->files.file);
+    }
+    if (!replacing) io.remove(t->temporary);
+    t->temporary[0] = '\0';
+  }
+  t->save_flags &= static_cast<uint8_t>(~kFileCreated);
+  if (replacing) {
+    io.close(t->old_file);
+    t->old_file = kNoFile;
+  }
+  if (io.sync_directory(t->files.file) != 0) return os_failure(kErrBlockWrite, t->files.file);
+  return kErrNone;
 }
 
 }  // namespace
 
 int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
+  if ((t->save_flags & kFileCreated) != 0) return kErrNone;  // no name reaches it yet
   const bool header_copied = !header || (t->save_flags & kHeaderSaved) != 0;
   const bool block_copied =
       block == 0 || block_saved(t, block) || block_position(t, block) >= t->original_length;
@@ -47,17 +115,8 @@ int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
       (t->save_flags & kJournalUnsynced) == 0) {
     return kErrNone;  // the common case while appending: nothing to copy
   }
-  char journal[kJournalNameBytes];
-  journal_name(t->file_name, journal, sizeof journal);
   if (t->journal.file == kNoJournal) {
-    if (const int16_t error = journal_start(&t->journal, journal, t->original_length);
-        error != kErrNone) {
-      return failure_about(error, journal);
-    }
-    // A journal left by a save that could not be committed is replaced: this one holds the
-    // originals of the file as that save left it.
-    t->save_flags =
-        static_cast<uint8_t>((t->save_flags & ~kJournalLeft) | kJournalUnsynced | kJournalNew);
+    if (const int16_t error = start_journal(t); error != kErrNone) return error;
   }
   if (header && (t->save_flags & kHeaderSaved) == 0) {
     if (const int16_t error = copy_original(t, 0, header_size(t)); error != kErrNone) {
@@ -74,8 +133,9 @@ int16_t protect_writes(TableHandle* t, bool header, uint16_t block) {
   }
   if ((t->save_flags & kJournalUnsynced) != 0) {
     const bool created = (t->save_flags & kJournalNew) != 0;
-    if (const int16_t error = journal_sync(&t->journal, journal, created); error != kErrNone) {
-      return failure_about(error, journal);
+    if (const int16_t error = journal_sync(&t->journal, t->files.journal, created);
+        error != kErrNone) {
+      return error;
     }
     t->save_flags &= static_cast<uint8_t>(~(kJournalUnsynced | kJournalNew));
   }
@@ -87,29 +147,24 @@ int16_t finish_save(TableHandle* t) {
   const bool created = (t->save_flags & kFileCreated) != 0;
   if (!journalled && !created) return kErrNone;  // nothing was written
   const FileIo& io = file_io();
-  if (io.sync(t->file_number) != 0) return os_failure(kErrBlockWrite, t->file_name);
-  if (created) {
-    // The file's own entry, made by tCreate.
-    if (io.sync_directory(t->file_name) != 0) return os_failure(kErrBlockWrite, t->file_name);
-    t->save_flags &= static_cast<uint8_t>(~kFileCreated);
+  if (io.sync(t->file_number) != 0) return os_failure(kErrBlockWrite, t->files.file);
+  if (created) return commit_created(t);
+  const int16_t error = journal_commit(&t->journal, t->files.journal);
+  if (error == kErrUnlink) {
+    // Everything is written and synced, but not committed: the journal stays (closed)
+    // until the next try removes it. Writes before that start a new save from the file
+    // as it is now.
+    t->save_flags = static_cast<uint8_t>(kJournalLeft | (t->save_flags & kReadersLocked));
+    t->saved_low = 0;
+    t->saved_high = 0;
+    t->original_length = std::max(t->original_length, table_extent(t));
+    return error;
   }
-  if (journalled) {
-    char journal[kJournalNameBytes];
-    journal_name(t->file_name, journal, sizeof journal);
-    if (const int16_t error = failure_about(journal_commit(&t->journal, journal), journal);
-        error != kErrNone) {
-      // Everything is written and synced, but not committed: the journal stays (closed)
-      // until the next try removes it. Writes before that start a new save from the file
-      // as it is now.
-      t->save_flags = kJournalLeft;
-      t->saved_low = 0;
-      t->saved_high = 0;
-      t->original_length = std::max(t->original_length, table_extent(t));
-      return error;
-    }
-  }
+  // Committed (also when its directory could not be synced, which the error tells).
+  release_readers(t);
+  t->original_length = std::max(t->original_length, table_extent(t));
   t->save_flags = 0;
   t->saved_low = 0;
   t->saved_high = 0;
-  return kErrNone;
+  return error;
 }

@@ -135,6 +135,11 @@ constexpr int16_t kErrRecordTooLarge = 25;  // tCreate: the fields do not fit a 
 constexpr int16_t kErrTableFull = 26;       // tAppend needs block 65536
 // Another handle (in this process or another) has the table open: see "Locks".
 constexpr int16_t kErrInUse = 27;
+// The journal beside the table is refused: it does not fit the table (written for another
+// table or a file since replaced, or damaged), it is of an older format, or it is no
+// regular file (a link, a pipe, a directory). Nothing is put back and both files stay as
+// they are; tErrFile() names the journal. See "Saves and the journal" for what to do.
+constexpr int16_t kErrJournalRefused = 28;
 
 // An error number and its text, as tErrMsg gives it.
 struct TableError {
@@ -172,6 +177,7 @@ constexpr TableError kTableErrors[] = {
     {kErrRecordTooLarge, "record size above 31738 bytes"},
     {kErrTableFull, "table is full - no block number left"},
     {kErrInUse, "table in use - locked by another program"},
+    {kErrJournalRefused, "journal refused - damaged or not this table's"},
 };
 
 // The number of the most recent failure of an operation that sets it; 0 for none.

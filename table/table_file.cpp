@@ -80,12 +80,54 @@ int16_t take_lock(int file, int64_t offset, LockKind kind, const char* path) {
   }
 }
 
-bool still_named(int file, const char* path) {
+int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* file,
+                          char* temporary) {
+  const FileIo& io = file_io();
+  temporary[0] = '\0';
+  char directory[kFilePathBytes];
+  std::strcpy(directory, files.file);
+  char* slash = std::strrchr(directory, '/');  // a real path: absolute
+  if (slash != nullptr) *(slash == directory ? slash + 1 : slash) = '\0';
+  *file = io.create_temporary(directory, like);
+  if (*file >= 0) return kErrNone;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return os_failure(kErrFileOpen, directory);
+  }
+  for (int n = 1; n <= kMostNumberedNames; ++n) {
+    if (!numbered_name(files.file, kTemporarySuffix, n, temporary)) break;
+    *file = io.create_new(temporary, like);
+    if (*file >= 0) return kErrNone;
+    if (errno != EEXIST) break;
+  }
+  const int16_t error = os_failure(kErrFileOpen, temporary);
+  temporary[0] = '\0';
+  return error;
+}
+
+int16_t name_temporary(int file, const char* path, char* temporary) {
+  const FileIo& io = file_io();
+  for (int n = 1; n <= kMostNumberedNames; ++n) {
+    if (!numbered_name(path, kTemporarySuffix, n, temporary)) break;
+    if (io.link(file, temporary) == 0) return kErrNone;
+    if (errno != EEXIST) break;
+  }
+  const int16_t error = os_failure(kErrBlockWrite, temporary);
+  temporary[0] = '\0';
+  return error;
+}
+
+int16_t still_named(int file, const char* path, bool* same) {
   const FileIo& io = file_io();
   FileFacts open{};
   FileFacts named{};
-  return io.facts(file, &open) == 0 && io.path_facts(path, &named) == 0 &&
-         open.device == named.device && open.inode == named.inode;
+  *same = false;
+  if (io.facts(file, &open) != 0) return os_failure(kErrFileOpen, path);
+  if (io.path_facts(path, &named) != 0) {
+    // Removed or replaced meanwhile: not the file it names.
+    return errno == ENOENT ? kErrNone : os_failure(kErrFileOpen, path);
+  }
+  *same = open.device == named.device && open.inode == named.inode;
+  return kErrNone;
 }
 
 int16_t open_locked(const char* file_name, Access access, TableFiles* files, int* file) {
@@ -108,7 +150,12 @@ int16_t open_locked(const char* file_name, Access access, TableFiles* files, int
       io.close(opened);
       return error;
     }
-    if (still_named(opened, files->file)) {
+    bool same = false;
+    if (const int16_t error = still_named(opened, files->file, &same); error != kErrNone) {
+      io.close(opened);
+      return error;
+    }
+    if (same) {
       *file = opened;
       return kErrNone;
     }

@@ -52,7 +52,20 @@ enum class Access { kWriter, kTester, kCopier, kReader };
 // kErrFileOpen (ENOENT: missing; also a file that cannot be opened), kErrInUse.
 int16_t open_locked(const char* file_name, Access access, TableFiles* files, int* file);
 
-// Whether the open `file` is the file `path` names now.
-bool still_named(int file, const char* path);
+// Creates the file a new table for `files.file` is built in, in its real directory, with
+// the permission bits and owner of `like` (null: as the umask allows): without a name
+// where the system can (`temporary` then ""), else under the first free temporary name
+// (kTemporarySuffix) written into `temporary` (kFilePathBytes). kErrNone with *file open,
+// or kErrFileOpen.
+int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* file,
+                          char* temporary);
+
+// Gives the nameless `file` the first free temporary name beside `path`, written into
+// `temporary`. kErrNone or kErrBlockWrite.
+int16_t name_temporary(int file, const char* path, char* temporary);
+
+// Whether the open `file` is the file `path` names now (*same): kErrNone, or kErrFileOpen
+// when that cannot be told.
+int16_t still_named(int file, const char* path, bool* same);
 
 #endif  // KRONDAL_TABLE_TABLE_FILE_H_

@@ -1,5 +1,6 @@
 #include "table/table_name.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "table/errors.h"
@@ -35,6 +36,13 @@ bool valid_field_name(const char* name) {
   if (length < 1 || length > kMaxFieldNameLength) return false;
   if (is_white(name[0]) || is_white(name[length - 1])) return false;
   return std::strstr(name, "->") == nullptr;
+}
+
+bool numbered_name(const char* path, const char* suffix, int number, char* name) {
+  const int length = number < 2
+                         ? std::snprintf(name, kFilePathBytes, "%s%s", path, suffix)
+                         : std::snprintf(name, kFilePathBytes, "%s%s-%d", path, suffix, number);
+  return length >= 0 && static_cast<size_t>(length) < kFilePathBytes;
 }
 
 int16_t table_file_of(const char* name, char* base, char* file_name) {

@@ -25,9 +25,17 @@ bool valid_field_name(const char* name);
 // The names of a table's files: the table file is the table name followed by ".db"; beside
 // it lie its journal (the table file's real path followed by "-journal") while a save is
 // in progress, and the copies tKeepCopy keeps ("-damaged", "-damaged-2", ...).
+//
+// A name built from a table file's real path and a suffix goes into a buffer of
+// kFilePathBytes; numbered_name builds the numbered ones.
 constexpr char kTableFileSuffix[] = ".db";
 constexpr char kJournalSuffix[] = "-journal";
 constexpr char kCopySuffix[] = "-damaged";
+// Where the system makes no nameless files, tCreate builds a table under a temporary name
+// beside it ("-new", "-new-2", ...) until its first tClose.
+constexpr char kTemporarySuffix[] = "-new";
+// Copies and temporary names are numbered from 2 up to this number.
+constexpr int kMostNumberedNames = 999;
 
 // The longest table name that passes the name rules: a drive, a directory of 65
 // characters and a base name of 8; and its file name with the zero byte.
@@ -38,6 +46,10 @@ constexpr int kTableFileNameBytes = kMaxTableNameLength + sizeof(kTableFileSuffi
 // (kBaseNameBytes) and its file name into `file_name` (kTableFileNameBytes): kErrNone or
 // kErrTableName.
 int16_t table_file_of(const char* name, char* base, char* file_name);
+
+// Writes `path`, `suffix` and, for `number` 2 or more, "-" and the number into `name`
+// (kFilePathBytes); false when it does not fit.
+bool numbered_name(const char* path, const char* suffix, int number, char* name);
 
 // The longest file name (with its zero byte) that the engine builds from a name it takes
 // without the name rules (tEmpty's).

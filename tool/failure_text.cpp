@@ -66,14 +66,33 @@ std::string other_file(const TableLocation& location, const std::string& file) {
 
 std::string engine_error_text(int16_t error) { return numbered(engine_text(error), error); }
 
+// Whether `file` is a journal the engine names beside a table.
+bool is_journal(const std::string& file) {
+  const std::size_t length = sizeof kJournalSuffix - 1;
+  return file.size() > length && file.compare(file.size() - length, length, kJournalSuffix) == 0;
+}
+
 std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
                               const std::string& file) {
+  if (error == kErrFileOpen && is_journal(file)) {
+    // EACCES: the table may be writable while its directory is not, and a save needs both.
+    const std::string need = system_error == EACCES
+                                 ? ": a save needs the table's directory writable, not only the table"
+                                 : "";
+    return "cannot write " + location.file + ": " +
+           numbered("cannot create the journal " + file + " beside the table (" +
+                        std::strerror(system_error) + ")" + need,
+                    error);
+  }
   return "cannot write " + location.file + other_file(location, file) + ": " +
          system_text(error, system_error);
 }
 
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
                               Access access, const std::string& file) {
+  if (error == kErrInUse) {
+    return numbered("the table " + location.file + " is in use by another program", error);
+  }
   const std::string elsewhere = other_file(location, file);
   if (error == kErrFileOpen && elsewhere.empty()) {
     if (system_error == ENOENT || system_error == ENOTDIR) {

@@ -87,13 +87,35 @@ TEST(FailureText, NamesTheAccessAndTheFileConcerned) {
        "10)"},
       {open_failure_text(location, kErrBlockRead, EIO, Access::kRead, "dir/t.db-journal"),
        "cannot open dir/t.db: dir/t.db-journal: unable to read: Input/output error (error 18)"},
-      {save_failure_text(location, kErrFileOpen, EACCES, "dir/t.db-journal"),
-       "cannot write dir/t.db: dir/t.db-journal: unable to create file: Permission denied (error "
-       "10)"},
       {save_failure_text(location, kErrBlockWrite, ENOSPC, "dir/t.db"),
        "cannot write dir/t.db: unable to write: No space left on device (error 20)"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.expected, c.text);
+}
+
+// A table in use, and a save whose journal cannot be made, say so in the user's terms.
+TEST(FailureText, InUseAndARefusedJournalSayWhatIsWrong) {
+  const TableLocation location = locate_table("/d/tirveksu");
+  EXPECT_EQ(open_failure_text(location, kErrInUse, 0),
+            "the table /d/tirveksu.db is in use by another program (error 27)");
+  const struct {
+    int system_error;
+    const char* file;
+    const char* text;
+  } kCases[] = {
+      {EACCES, "/d/tirveksu.db-journal",
+       "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
+       "the table (Permission denied): a save needs the table's directory writable, not only "
+       "the table (error 10)"},
+      {EEXIST, "/d/tirveksu.db-journal",
+       "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
+       "the table (File exists) (error 10)"},
+      {ENOSPC, "/d/tirveksu.db",
+       "cannot write /d/tirveksu.db: unable to create file: No space left on device (error 10)"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(save_failure_text(location, kErrFileOpen, c.system_error, c.file), c.text);
+  }
 }
 
 }  // namespace

@@ -38,8 +38,6 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-constexpr int16_t kSettingsFields = 18;
-
 class KrondalTblTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -50,34 +50,13 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   set_word(bytes, offset + 2, static_cast<uint16_t>(v >> 16));
 }
 
-const char* const kSettingsNames[18] = {"Program type",
-                                        "Name",
-                                        "Mouse",
-                                        "Adapter",
-                                        "Ramdisk",
-                                        "Ramdisk Drive Letter",
-                                        "Path TIRVEKMN.DB",
-                                        "Path TIRVEKLN.DB",
-                                        "Path TIRVEKHK.DB",
-                                        "Path TIRVEKHP.DB",
-                                        "Path TIRVEKCK.DB",
-                                        "Mouse verpix",
-                                        "Mouse horpix",
-                                        "Mouse wverpix",
-                                        "Mouse whorpix",
-                                        "Help System",
-                                        "Error Checking",
-                                        "Memory Loading"};
-const char* const kSettingsTypes[18] = {"A20",  "A30",  "S",    "S",    "S",    "A200",
-                                        "A200", "A200", "A200", "A200", "A200", "S",
-                                        "S",    "S",    "S",    "S",    "S",    "S"};
-
 namespace {
 
 struct Plan {
   int calls[FaultyIo::kOpCount] = {};
   int fail_at[FaultyIo::kOpCount] = {};
   bool sticky[FaultyIo::kOpCount] = {};
+  int error[FaultyIo::kOpCount] = {};
   int open_files = 0;
   int stop_at = 0;  // the write (counted as calls[kWrite]) at which the machine stops
   bool torn = false;
@@ -89,12 +68,12 @@ struct Plan {
 Plan plan;
 
 // Counts the call and says whether it is to fail.
-// A failing call fails as an I/O error does (errno EIO).
+// A failing call sets the errno chosen for it (EIO unless chosen).
 bool failing(FaultyIo::Op op) {
   const int n = ++plan.calls[op];
   const int at = plan.fail_at[op];
   const bool fails = at != 0 && (n == at || (plan.sticky[op] && n > at));
-  if (fails) errno = EIO;
+  if (fails) errno = plan.error[op];
   return fails;
 }
 
@@ -126,7 +105,7 @@ int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
   const bool fails = failing(FaultyIo::kRead);
   const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
   if (done > 0) plan.read += done;
-  if (fails) errno = EIO;
+  if (fails) errno = plan.error[FaultyIo::kRead];
   return fails ? -1 : done;
 }
 
@@ -235,9 +214,10 @@ FaultyIo::FaultyIo() {
 
 FaultyIo::~FaultyIo() { use_file_io(previous_); }
 
-void FaultyIo::fail(Op op, int nth, bool sticky) {
+void FaultyIo::fail(Op op, int nth, bool sticky, int error) {
   plan.fail_at[op] = plan.calls[op] + nth;
   plan.sticky[op] = sticky;
+  plan.error[op] = error;
 }
 
 void FaultyIo::stop_at_write(int nth, bool torn) {

@@ -3,11 +3,13 @@
 #ifndef KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
 #define KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "table/file_io.h"
+#include "table/testing/settings_layout.h"
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDir {
@@ -35,15 +37,11 @@ void set_word(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 int32_t long_at(const std::vector<uint8_t>& bytes, size_t offset);
 void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 
-// The settings table's 18 field names and type strings.
-extern const char* const kSettingsNames[18];
-extern const char* const kSettingsTypes[18];
-
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. Every failure sets errno to EIO. A failing read fills half
-// the buffer and reports -1; a failing write writes half the bytes and reports that many
-// (a torn write); a failing sync, cut, remove or directory sync changes nothing.
+// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing read fills
+// half the buffer and reports -1; a failing write writes half the bytes and reports that many (a
+// torn write); a failing sync, cut, remove or directory sync changes nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
 // (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
@@ -78,8 +76,8 @@ class FaultyIo {
   FaultyIo(const FaultyIo&) = delete;
   FaultyIo& operator=(const FaultyIo&) = delete;
 
-  // The `nth` call (from 1) of `op` from now on fails.
-  void fail(Op op, int nth, bool sticky = false);
+  // The `nth` call (from 1) of `op` from now on fails, with errno `error`.
+  void fail(Op op, int nth, bool sticky = false, int error = EIO);
   // The `nth` write from now on and everything after it never reaches the disk; with
   // `torn` the first half of that write does.
   void stop_at_write(int nth, bool torn);

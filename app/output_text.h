@@ -1,0 +1,19 @@
+// Texts of the settings table (bytes of the PC character set) written out as UTF-8, as
+// plain text and as JSON strings.
+#ifndef KRONDAL_APP_OUTPUT_TEXT_H_
+#define KRONDAL_APP_OUTPUT_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+#include "app/settings_commands.h"
+
+// `bytes` with every byte from 128 up replaced by its glyph (`glyph`) in UTF-8; ASCII
+// bytes stay as they are.
+std::string pc_text_as_utf8(std::string_view bytes, GlyphOf glyph);
+
+// `bytes` as a JSON string with its quotes: '"' and '\' escaped, control bytes (below 32,
+// and 127) as \t, \n, \r or \u00XX, bytes from 128 up as their glyphs in UTF-8.
+std::string json_string(std::string_view bytes, GlyphOf glyph);
+
+#endif  // KRONDAL_APP_OUTPUT_TEXT_H_
