@@ -35,16 +35,6 @@ const char* damage_reason(int16_t error, int system_error) {
 // What the engine adds to the table's file name for the journal of a save.
 constexpr char kJournalSuffix[] = "-journal";
 
-// The system's errors that say the directory may not be written.
-constexpr int kDirectoryRefusals[] = {EACCES, EPERM, EROFS};
-
-bool directory_refused(int system_error) {
-  for (int refusal : kDirectoryRefusals) {
-    if (system_error == refusal) return true;
-  }
-  return false;
-}
-
 bool is_journal(const std::string& file) {
   const std::size_t length = sizeof kJournalSuffix - 1;
   return file.size() > length && file.compare(file.size() - length, length, kJournalSuffix) == 0;
@@ -114,12 +104,10 @@ std::string save_failure_text(const TableLocation& location, int16_t error, int 
                               const std::string& file) {
   const std::string what = "cannot write " + location.file + ": ";
   if (error == kErrFileOpen && is_journal(file)) {
-    std::string text = "cannot create the journal " + file + " beside the table";
-    if (system_error != 0) text += std::string(" (") + std::strerror(system_error) + ")";
-    if (directory_refused(system_error)) {
-      text += ": a save needs the table's directory writable, not only the table";
-    }
-    return what + numbered(text, error);
+    return what + numbered("cannot create the journal " + file + " beside the table (" +
+                               std::strerror(system_error) +
+                               "): a save needs the table's directory writable, not only the table",
+                           error);
   }
   return what + system_text(error, system_error);
 }

@@ -23,8 +23,7 @@ std::string record_failure_text(const TableLocation& location, int32_t record, i
 
 // Why the changed table could not be written back (tClose's error), from the system's
 // error number behind it (tOsErrno) and the file it concerns (tErrFile): a journal that
-// cannot be created beside the table says so, and when the system refused the directory,
-// that it must be writable.
+// cannot be created beside the table says so, and that the directory must be writable.
 std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
                               const std::string& file);
 
