@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kProgramName = "KRONDAL";
+constexpr int kErrorTextBytes = 51;  // tErrMsg's buffer
 // What the engine adds to the table's file name for the journal of a save.
 constexpr char kJournalSuffix[] = "-journal";
 
@@ -22,7 +23,7 @@ bool ends_with(const std::string& text, const char* end) {
 std::string engine_text(int16_t error) {
   const int16_t kept = tErrno;
   tErrno = error;
-  char text[51];  // tErrMsg's buffer
+  char text[kErrorTextBytes];
   tErrMsg(text);
   tErrno = kept;
   return text;
@@ -34,7 +35,8 @@ std::string file_error_reason(int16_t error, int system_error, const std::string
                               TableStep step) {
   std::string line = std::string(kProgramName) + ": ";
   if (error == kErrInUse) {
-    return line + "the settings table " + file + " is in use by another program";
+    return line + "the settings table " + (file.empty() ? "" : file + " ") +
+           "is in use by another program";
   }
   const std::string why = system_error != 0 ? std::strerror(system_error) : engine_text(error);
   if (step == TableStep::kSaving && error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
