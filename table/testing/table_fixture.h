@@ -4,6 +4,7 @@
 #define KRONDAL_TABLE_TESTING_TABLE_FIXTURE_H_
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 extern const char* const kSettingsNames[18];
 extern const char* const kSettingsTypes[18];
 
+// A seam operation in a test's message: its name.
+inline std::ostream& operator<<(std::ostream& out, FileOp op) {
+  return out << kFileOpNames[static_cast<int>(op)];
+}
+
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
 // of the operation fail as well. Every failure sets errno to EIO. A failing read fills half
@@ -50,28 +56,9 @@ extern const char* const kSettingsTypes[18];
 // power had gone; the chosen write itself may be torn (only its first half lands).
 class FaultyIo {
  public:
-  enum Op {
-    kOpen,
-    kOpenReading,
-    kCreate,
-    kRead,
-    kWrite,
-    kSync,
-    kTruncate,
-    kFacts,
-    kClose,
-    kRemove,
-    kSyncDirectory,
-    kAllocate,
-    kCreateNew,
-    kCreateTemporary,
-    kLink,
-    kRename,
-    kPathFacts,
-    kLock,
-    kRealPath,
-    kOpCount
-  };
+  using Op = FileOp;
+  using enum FileOp;
+  static constexpr int kOpCount = kFileOpCount;
 
   FaultyIo();
   ~FaultyIo();
