@@ -222,16 +222,12 @@ Row append_row(const Files& files, const Shape& shape, const std::string& base, 
 
 // ---- Counts ----
 
-constexpr const char* kOpNames[IoCounts::kOpCount] = {
-    "open", "open to read", "create", "read",   "write",         "sync",
-    "cut",  "facts",        "close",  "remove", "directory sync"};
-
 std::string call_list(const IoCounts& counts) {
   std::string list;
   for (int op = 0; op < IoCounts::kOpCount; ++op) {
     if (counts.calls[op] == 0) continue;
     if (!list.empty()) list += ", ";
-    list += std::to_string(counts.calls[op]) + " " + kOpNames[op];
+    list += std::to_string(counts.calls[op]) + " " + kFileOpNames[op];
   }
   return list;
 }

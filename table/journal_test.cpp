@@ -128,8 +128,9 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
         {
           FaultyIo io;
           EXPECT_EQ(tExists(name.c_str()), 1) << what;
-          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreate) +
-                        io.calls(FaultyIo::kRemove) + io.calls(FaultyIo::kTruncate),
+          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreateNew) +
+                        io.calls(FaultyIo::kCreateTemporary) + io.calls(FaultyIo::kRemove) +
+                        io.calls(FaultyIo::kTruncate),
                     0)
               << what;
         }
@@ -187,7 +188,7 @@ TEST(Journal, ATableThatIsOnlyReadWritesNoJournal) {
   FaultyIo io;
   EXPECT_EQ(read_all(name).size(), 25u);
   EXPECT_EQ(tExists(name.c_str()), 1);
-  EXPECT_EQ(io.calls(FaultyIo::kCreate), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kCreateNew) + io.calls(FaultyIo::kCreateTemporary), 0);
   EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
   EXPECT_EQ(io.calls(FaultyIo::kSync), 0);
 }

@@ -72,9 +72,10 @@ TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
   EXPECT_EQ(tErrno, kErrBlockWrite);
   EXPECT_EQ(tRecCount(t), 25);
   EXPECT_EQ(tClose(t), 0);
-  for (FaultyIo::Op op : {FaultyIo::kOpen, FaultyIo::kCreate, FaultyIo::kWrite, FaultyIo::kSync,
-                          FaultyIo::kTruncate, FaultyIo::kRemove, FaultyIo::kSyncDirectory}) {
-    EXPECT_EQ(io.calls(op), 0) << "operation " << op;
+  for (FaultyIo::Op op :
+       {FaultyIo::kOpen, FaultyIo::kCreateNew, FaultyIo::kCreateTemporary, FaultyIo::kWrite,
+        FaultyIo::kSync, FaultyIo::kTruncate, FaultyIo::kRemove, FaultyIo::kSyncDirectory}) {
+    EXPECT_EQ(io.calls(op), 0) << op;
   }
   EXPECT_EQ(io.open_files(), 0);
   EXPECT_EQ(file_bytes(dir.file("t")), table_before);

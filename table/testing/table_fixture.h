@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,39 +41,26 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 extern const char* const kSettingsNames[18];
 extern const char* const kSettingsTypes[18];
 
+// A seam operation in a test's message: its name.
+inline std::ostream& operator<<(std::ostream& out, FileOp op) {
+  return out << kFileOpNames[static_cast<int>(op)];
+}
+
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing read fills
-// half the buffer and reports -1; a failing write writes half the bytes and reports that many (a
-// torn write); a failing sync, cut, remove or directory sync changes nothing.
+// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing
+// read fills half the buffer and reports -1; a failing write writes half the bytes and
+// reports that many (a torn write); a failing sync, cut, remove or directory sync changes
+// nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
 // (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
 // power had gone; the chosen write itself may be torn (only its first half lands).
 class FaultyIo {
  public:
-  enum Op {
-    kOpen,
-    kOpenReading,
-    kCreate,
-    kRead,
-    kWrite,
-    kSync,
-    kTruncate,
-    kFacts,
-    kClose,
-    kRemove,
-    kSyncDirectory,
-    kAllocate,
-    kCreateNew,
-    kCreateTemporary,
-    kLink,
-    kRename,
-    kPathFacts,
-    kLock,
-    kRealPath,
-    kOpCount
-  };
+  using Op = FileOp;
+  using enum FileOp;
+  static constexpr int kOpCount = kFileOpCount;
 
   FaultyIo();
   ~FaultyIo();
