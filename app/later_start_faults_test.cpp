@@ -55,7 +55,7 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChan
     restart();
   }
   ASSERT_TRUE(directory_files(dir_) == before);
-  ASSERT_GT(calls[FaultyIo::kRead], 0);
+  ASSERT_GT(calls[static_cast<int>(FaultyIo::kRead)], 0);
 
   const std::regex kReport(
       "File Error: ([0-9]+) in KRONDAL line [0-9]+\\.Please reinstall TIRVEK from original "
