@@ -11,7 +11,6 @@
 namespace {
 
 constexpr const char* kProgramName = "KRONDAL";
-constexpr int kErrorTextBytes = 51;  // tErrMsg's buffer
 // What the engine adds to the table's file name for the journal of a save.
 constexpr char kJournalSuffix[] = "-journal";
 
@@ -20,13 +19,12 @@ bool ends_with(const std::string& text, const char* end) {
   return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
+// The engine's text for `error`, from its list of numbers and texts.
 std::string engine_text(int16_t error) {
-  const int16_t kept = tErrno;
-  tErrno = error;
-  char text[kErrorTextBytes];
-  tErrMsg(text);
-  tErrno = kept;
-  return text;
+  for (const TableError& e : kTableErrors) {
+    if (e.number == error) return e.text;
+  }
+  return "error " + std::to_string(error);
 }
 
 }  // namespace
