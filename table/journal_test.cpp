@@ -110,14 +110,14 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
       writes = io.calls(FaultyIo::kWrite);
     }
     EXPECT_NE(read_all(name), before) << save.what;  // the save, whole, changes the table
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << save.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << save.what;
 
     for (int stop = 1; stop <= writes; ++stop) {
       for (bool torn : {false, true}) {
         const std::string what = std::string(save.what) + ", stopped at write " +
                                  std::to_string(stop) + (torn ? " (torn)" : "");
         write_bytes(dir.file("t"), committed);
-        std::filesystem::remove(dir.file("t") + "-journal");
+        std::filesystem::remove(dir.journal("t"));
         {
           FaultyIo io;
           io.stop_at_write(stop, torn);
@@ -141,7 +141,7 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
         // file byte for byte.
         EXPECT_EQ(read_all(name), before) << what;
         EXPECT_EQ(file_bytes(dir.file("t")), committed) << what;
-        EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << what;
+        EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
       }
     }
   }
@@ -172,9 +172,9 @@ TEST(Journal, TheOperationsThatWriteRollBackFirst) {
       io.stop_at_write(6, false);
       change_and_append(name);
     }
-    ASSERT_TRUE(file_exists(dir.file("t") + "-journal")) << a.what;
+    ASSERT_TRUE(file_exists(dir.journal("t"))) << a.what;
     EXPECT_TRUE(a.run(name)) << a.what;
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << a.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << a.what;
     if (std::string(a.what) == "tDelete") {
       EXPECT_FALSE(file_exists(dir.file("t")));
     } else {
@@ -206,12 +206,12 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
   ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
   const std::string real = dir.file("real") + "/t";
   make_committed(real);
-  ASSERT_EQ(chmod((real + ".db").c_str(), 0640), 0);
-  ASSERT_EQ(symlink((real + ".db").c_str(), dir.file("t").c_str()), 0);
-  const std::vector<uint8_t> committed = file_bytes(real + ".db");
+  ASSERT_EQ(chmod((real + kTableFileSuffix).c_str(), 0640), 0);
+  ASSERT_EQ(symlink((real + kTableFileSuffix).c_str(), dir.file("t").c_str()), 0);
+  const std::vector<uint8_t> committed = file_bytes(real + kTableFileSuffix);
   const std::vector<uint8_t> target = {'k', 'e', 'e', 'p'};
   write_bytes(dir.file("target"), target);
-  const std::string journal = real + ".db-journal";
+  const std::string journal = real + kTableFileSuffix + kJournalSuffix;
   for (bool link : {true, false}) {
     TableHandle* t = tOpen(dir.table("t").c_str());
     ASSERT_NE(t, nullptr);
@@ -225,7 +225,7 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
     EXPECT_EQ(tOsErrno, EEXIST) << link;
     EXPECT_EQ(std::string(tErrFile()), journal) << link;
     EXPECT_EQ(file_bytes(dir.file("target")), target) << link;
-    EXPECT_EQ(file_bytes(real + ".db"), committed) << link;
+    EXPECT_EQ(file_bytes(real + kTableFileSuffix), committed) << link;
     std::filesystem::remove(journal);
     // Removed, the save goes through, its journal made beside the real file with its
     // mode, and a name beside the link is never used.
@@ -237,9 +237,9 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
     struct stat info {};
     ASSERT_EQ(lstat(journal.c_str(), &info), 0) << link;
     EXPECT_EQ(info.st_mode & 07777, 0640u) << link;
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << link;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << link;
     std::filesystem::remove(journal);
-    write_bytes(real + ".db", committed);
+    write_bytes(real + kTableFileSuffix, committed);
   }
 }
 

@@ -48,7 +48,7 @@ void expect_in_use(const std::string& name, const std::string& file, const char*
   EXPECT_EQ(tCreate(name.c_str(), 1, kNames, kTypes, 0), nullptr) << what;
   EXPECT_EQ(tErrno, kErrInUse) << what;
   EXPECT_EQ(file_bytes(file), before) << what;
-  EXPECT_FALSE(file_exists(file + "-journal")) << what;
+  EXPECT_FALSE(file_exists(file + kJournalSuffix)) << what;
   EXPECT_FALSE(file_exists(file + "-damaged")) << what;
 }
 
@@ -88,7 +88,7 @@ TEST(Lock, AReaderBesideAWriterSeesTheLastCommit) {
   EXPECT_EQ(text_of(reader), "committed");
   // The save waits for the reader: refused, nothing written, the handle open.
   EXPECT_EQ(tClose(writer), kErrInUse);
-  EXPECT_FALSE(file_exists(dir.file("t") + "-journal"));
+  EXPECT_FALSE(file_exists(dir.journal("t")));
   EXPECT_EQ(text_of(reader), "committed");
   TableHandle* second = tOpenRead(name.c_str());  // readers share
   ASSERT_NE(second, nullptr);
@@ -247,7 +247,7 @@ TEST(Lock, AFaultAnywhereInACreateNeverLosesTheOldTable) {
           run(what);
           EXPECT_EQ(io.open_files(), 0) << what;
         }
-        EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << what;
+        EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
       }
     }
   }

@@ -52,7 +52,7 @@ TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
   const std::string name = dir.table("t");
   make_committed(name);
   leave_a_journal(name);
-  const std::string journal = dir.file("t") + "-journal";
+  const std::string journal = dir.journal("t");
   ASSERT_TRUE(file_exists(journal));
   const std::vector<uint8_t> table_before = file_bytes(dir.file("t"));
   const std::vector<uint8_t> journal_before = file_bytes(journal);
