@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "table/file_io.h"
+#include "table/table_name.h"
 
 namespace {
 
-// The suffix that names a table's journal.
-constexpr char kJournalSuffix[] = "-journal";
 // Room before each block handed out, where its size is kept.
 constexpr size_t kSizeRoom = alignof(std::max_align_t);
 constexpr int kMaxFiles = 1024;

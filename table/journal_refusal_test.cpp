@@ -238,9 +238,9 @@ const JournalCase kCases[] = {
     {"a journal of another table of the same bytes",
      [](Scene& s) {
        const std::string other = s.name + "x";
-       std::filesystem::copy_file(s.table + ".committed", other + ".db");
+       std::filesystem::copy_file(s.table + ".committed", other + kTableFileSuffix);
        crash_a_save(other, "the other table's save");
-       std::filesystem::copy_file(other + ".db-journal", s.journal,
+       std::filesystem::copy_file(other + kTableFileSuffix + kJournalSuffix, s.journal,
                                   std::filesystem::copy_options::overwrite_existing);
        s.journal_bytes = file_bytes(s.journal);
      },
@@ -305,7 +305,7 @@ TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
     Scene s;
     s.name = dir.table("t");
     s.table = dir.file("t");
-    s.journal = s.table + "-journal";
+    s.journal = s.table + kJournalSuffix;
     make_committed(s.name);
     s.committed = file_bytes(s.table);
     write_bytes(s.table + ".committed", s.committed);
@@ -355,7 +355,7 @@ TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
   make_committed(name);
   crash_a_save(name, "half saved");
   const Bytes crashed = file_bytes(dir.file("t"));
-  const Bytes journal = file_bytes(dir.file("t") + "-journal");
+  const Bytes journal = file_bytes(dir.journal("t"));
   // The reads of tOpen: the journal's header, its record's head, then its data.
   for (int nth : {2, 3}) {
     {
@@ -366,7 +366,7 @@ TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
     EXPECT_EQ(tErrno, kErrBlockRead) << nth;
     EXPECT_EQ(tOsErrno, EIO) << nth;
     EXPECT_EQ(file_bytes(dir.file("t")), crashed) << nth;
-    EXPECT_EQ(file_bytes(dir.file("t") + "-journal"), journal) << nth;
+    EXPECT_EQ(file_bytes(dir.journal("t")), journal) << nth;
   }
   TableHandle* t = tOpen(name.c_str());
   ASSERT_NE(t, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "table/file_io.h"
+#include "table/table_name.h"
 
 // A fresh directory for one test, removed with everything in it afterwards.
 class ScratchDir {
@@ -19,9 +20,10 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
-  // The table name of `base` inside the directory, and its file.
+  // The table name of `base` inside the directory, its file and its journal.
   std::string table(const std::string& base) const { return path_ + "/" + base; }
-  std::string file(const std::string& base) const { return table(base) + ".db"; }
+  std::string file(const std::string& base) const { return table(base) + kTableFileSuffix; }
+  std::string journal(const std::string& base) const { return file(base) + kJournalSuffix; }
 
  private:
   std::string path_;
