@@ -1,6 +1,5 @@
 #include "app/error_exit.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,29 +14,17 @@ constexpr const char* kProgramName = "KRONDAL";
 // What the engine adds to the table's file name for the journal of a save.
 constexpr char kJournalSuffix[] = "-journal";
 
-// The system's errors that say the directory may not be written (a journal is created
-// there, beside the table).
-constexpr int kDirectoryRefusals[] = {EACCES, EPERM, EROFS};
-
-bool directory_refused(int system_error) {
-  for (int refusal : kDirectoryRefusals) {
-    if (system_error == refusal) return true;
-  }
-  return false;
-}
-
 bool ends_with(const std::string& text, const char* end) {
   const std::size_t length = std::strlen(end);
   return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
 }
 
+// The engine's text for `error`, from its list of numbers and texts.
 std::string engine_text(int16_t error) {
-  const int16_t kept = tErrno;
-  tErrno = error;
-  char text[51];  // tErrMsg's buffer
-  tErrMsg(text);
-  tErrno = kept;
-  return text;
+  for (const TableError& e : kTableErrors) {
+    if (e.number == error) return e.text;
+  }
+  return "error " + std::to_string(error);
 }
 
 }  // namespace
@@ -46,15 +33,13 @@ std::string file_error_reason(int16_t error, int system_error, const std::string
                               TableStep step) {
   std::string line = std::string(kProgramName) + ": ";
   if (error == kErrInUse) {
-    return line + "the settings table " + file + " is in use by another program";
+    return line + "the settings table " + (file.empty() ? "" : file + " ") +
+           "is in use by another program";
   }
   const std::string why = system_error != 0 ? std::strerror(system_error) : engine_text(error);
   if (step == TableStep::kSaving && error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
-    line += "cannot create the journal " + file + " beside the settings table (" + why + ")";
-    if (directory_refused(system_error)) {
-      line += ": a save needs the table's directory writable, not only the table";
-    }
-    return line;
+    return line + "cannot create the journal " + file + " beside the settings table (" + why +
+           "): a save needs the table's directory writable, not only the table";
   }
   if (!file.empty()) line += file + ": ";
   return line + why;

@@ -54,14 +54,6 @@ TEST(ErrorExitTest, TheLineAfterTheFileErrorNamesTheFileAndWhy) {
       {kErrFileOpen, EACCES, "/d/tirveksu.db-journal", kSaving,
        "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
        "(Permission denied): a save needs the table's directory writable, not only the table"},
-      {kErrFileOpen, EROFS, "/d/tirveksu.db-journal", kSaving,
-       "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
-       "(Read-only file system): a save needs the table's directory writable, not only the "
-       "table"},
-      // Something already at the journal's name: the directory is not the trouble.
-      {kErrFileOpen, EEXIST, "/d/tirveksu.db-journal", kSaving,
-       "KRONDAL: cannot create the journal /d/tirveksu.db-journal beside the settings table "
-       "(File exists)"},
       // A journal left by a save that did not finish, and that cannot be opened.
       {kErrFileOpen, ELOOP, "/d/tirveksu.db-journal", kOpening,
        "KRONDAL: /d/tirveksu.db-journal: Too many levels of symbolic links"},

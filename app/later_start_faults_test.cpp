@@ -34,19 +34,6 @@ class LaterStartFaultTest : public AppTest {
 
 LaterStartFaultTest* LaterStartFaultTest::running_ = nullptr;
 
-// The seam's operations, in the order of FaultyIo::Op.
-constexpr const char* kOpNames[] = {"open",           "open reading",
-                                    "create",         "read",
-                                    "write",          "sync",
-                                    "truncate",       "facts",
-                                    "close",          "remove",
-                                    "sync directory", "allocate",
-                                    "create new",     "create temporary",
-                                    "link",           "rename",
-                                    "path facts",     "lock",
-                                    "real path"};
-static_assert(std::size(kOpNames) == FaultyIo::kOpCount, "a name for every operation");
-
 TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChangesNothing) {
   make_settings_table(SettingsValues{});
   const std::map<std::string, std::string> before = directory_files(dir_);
@@ -59,16 +46,16 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChan
   };
 
   // The calls of each operation in a run without a fault.
-  int calls[FaultyIo::kOpCount] = {};
+  int calls[kFileOpCount] = {};
   {
     FaultyIo io;
     script();
     ASSERT_EQ(run(), 0);
-    for (int op = 0; op < FaultyIo::kOpCount; ++op) calls[op] = io.calls(FaultyIo::Op(op));
+    for (int op = 0; op < kFileOpCount; ++op) calls[op] = io.calls(FaultyIo::Op(op));
     restart();
   }
   ASSERT_TRUE(directory_files(dir_) == before);
-  ASSERT_GT(calls[FaultyIo::kRead], 0);
+  ASSERT_GT(calls[static_cast<int>(FaultyIo::kRead)], 0);
 
   const std::regex kReport(
       "File Error: ([0-9]+) in KRONDAL line [0-9]+\\.Please reinstall TIRVEK from original "
@@ -79,10 +66,10 @@ TEST_F(LaterStartFaultTest, AFaultAtAnyFileCallEndsInTheFileErrorOrPassesAndChan
     int error;
     bool sticky;
   } kFaults[] = {{EIO, false}, {ENOSPC, false}, {EINTR, false}, {ENOMEM, false}, {EIO, true}};
-  for (int op = 0; op < FaultyIo::kOpCount; ++op) {
+  for (int op = 0; op < kFileOpCount; ++op) {
     for (int nth = 1; nth <= calls[op]; ++nth) {
       for (const auto& fault : kFaults) {
-        SCOPED_TRACE(std::string(kOpNames[op]) + " #" + std::to_string(nth) + ", " +
+        SCOPED_TRACE(std::string(kFileOpNames[op]) + " #" + std::to_string(nth) + ", " +
                      std::strerror(fault.error) + (fault.sticky ? ", sticky" : ""));
         const ChildEnd end = run_in_child([&] {
           FaultyIo io;

@@ -458,7 +458,7 @@ TEST_F(ProgramFlowDeathTest, ChangesReachTheFileAtTheAcceptingEndAndNotBefore) {
 }
 
 TEST_F(ProgramFlowDeathTest, WhatTheProgramMayNotReplaceEndsWithTheFileErrorAndStays) {
-  enum class What { kDirectory, kReadOnlyTable };
+  enum class What { kDirectory, kReadOnlyTable, kJournalLink };
   const struct {
     const char* what;
     What make;
@@ -469,6 +469,8 @@ TEST_F(ProgramFlowDeathTest, WhatTheProgramMayNotReplaceEndsWithTheFileErrorAndS
       // Good settings the user marked read-only (tests run as root: only the engine's own
       // check refuses it).
       {"a table marked read-only", What::kReadOnlyTable, kErrFileOpen},
+      // A good table with a link at its journal's name: the engine uses neither.
+      {"a link at the journal's name", What::kJournalLink, kErrJournalRefused},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -477,17 +479,20 @@ TEST_F(ProgramFlowDeathTest, WhatTheProgramMayNotReplaceEndsWithTheFileErrorAndS
     restart();
     if (c.make == What::kDirectory) {
       std::filesystem::create_directory(db_file());
-    } else {
+    } else if (c.make == What::kReadOnlyTable) {
       make_settings_table(SettingsValues{});
       using std::filesystem::perms;
       std::filesystem::permissions(db_file(),
                                    perms::owner_read | perms::group_read | perms::others_read);
+    } else {
+      make_settings_table(SettingsValues{});
+      std::filesystem::create_symlink("tirveksu.db", db_file() + "-journal");
     }
     const std::map<std::string, std::string> before = directory_files(dir_);
     enter_name();
     accept();
     EXPECT_EXIT(run_to_report(), testing::ExitedWithCode(c.error),
-                testing::MatchesRegex(file_error_report(c.error, db_file() + ": .+")));
+                testing::MatchesRegex(file_error_report(c.error, db_file() + ".*: .+")));
     const std::map<std::string, std::string> after = directory_files(dir_);
     EXPECT_TRUE(after == before) << listing(before) << " became " << listing(after);
   }

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "table/file_io.h"
+#include "table/table_name.h"
 
 namespace {
 
-// The suffix that names a table's journal.
-constexpr char kJournalSuffix[] = "-journal";
 // Room before each block handed out, where its size is kept.
 constexpr size_t kSizeRoom = alignof(std::max_align_t);
 constexpr int kMaxFiles = 1024;
@@ -26,101 +25,97 @@ int note_file(int file, const char* path) {
   return file;
 }
 
+void count(FileOp op) { ++tally.calls[static_cast<int>(op)]; }
+
 bool journal(int file) { return file >= 0 && file < kMaxFiles && is_journal[file]; }
 
 int open_existing(const char* path) {
-  ++tally.calls[IoCounts::kOpen];
+  count(FileOp::kOpen);
   return note_file(real_file_io().open_existing(path), path);
 }
 
 int open_reading(const char* path) {
-  ++tally.calls[IoCounts::kOpenReading];
+  count(FileOp::kOpenReading);
   return note_file(real_file_io().open_reading(path), path);
 }
 
-int create(const char* path) {
-  ++tally.calls[IoCounts::kCreate];
-  if (journal_path(path)) ++tally.journal_files;
-  return note_file(real_file_io().create(path), path);
-}
-
 int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
-  ++tally.calls[IoCounts::kRead];
+  count(FileOp::kRead);
   const int32_t done = real_file_io().read_at(file, buffer, count, offset);
   if (done > 0 && !journal(file)) tally.table_bytes_read += done;
   return done;
 }
 
 int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
-  ++tally.calls[IoCounts::kWrite];
+  count(FileOp::kWrite);
   const int32_t done = real_file_io().write_at(file, buffer, count, offset);
   if (done > 0) (journal(file) ? tally.journal_bytes_written : tally.table_bytes_written) += done;
   return done;
 }
 
 int sync(int file) {
-  ++tally.calls[IoCounts::kSync];
+  count(FileOp::kSync);
   return real_file_io().sync(file);
 }
 
 int truncate(int file, int64_t length) {
-  ++tally.calls[IoCounts::kTruncate];
+  count(FileOp::kTruncate);
   return real_file_io().truncate(file, length);
 }
 
 int facts(int file, FileFacts* out) {
-  ++tally.calls[IoCounts::kFacts];
+  count(FileOp::kFacts);
   return real_file_io().facts(file, out);
 }
 
 int close(int file) {
-  ++tally.calls[IoCounts::kClose];
+  count(FileOp::kClose);
   return real_file_io().close(file);
 }
 
 int remove(const char* path) {
-  ++tally.calls[IoCounts::kRemove];
+  count(FileOp::kRemove);
   return real_file_io().remove(path);
 }
 
 int sync_directory(const char* path) {
-  ++tally.calls[IoCounts::kSyncDirectory];
+  count(FileOp::kSyncDirectory);
   return real_file_io().sync_directory(path);
 }
 
 int create_new(const char* path, const FileFacts* like) {
-  ++tally.calls[IoCounts::kCreateNew];
+  count(FileOp::kCreateNew);
   if (journal_path(path)) ++tally.journal_files;
   return note_file(real_file_io().create_new(path, like), path);
 }
 
 int create_temporary(const char* directory, const FileFacts* like) {
-  ++tally.calls[IoCounts::kCreateTemporary];
+  count(FileOp::kCreateTemporary);
   return note_file(real_file_io().create_temporary(directory, like), "");
 }
 
 int link(int file, const char* path) {
-  ++tally.calls[IoCounts::kLink];
+  count(FileOp::kLink);
   return real_file_io().link(file, path);
 }
 
 int rename(const char* from, const char* to) {
-  ++tally.calls[IoCounts::kRename];
+  count(FileOp::kRename);
   return real_file_io().rename(from, to);
 }
 
 int path_facts(const char* path, FileFacts* out) {
-  ++tally.calls[IoCounts::kPathFacts];
+  count(FileOp::kPathFacts);
   return real_file_io().path_facts(path, out);
 }
 
 int lock(int file, int64_t offset, LockKind kind) {
-  ++tally.calls[IoCounts::kLock];
+  count(FileOp::kLock);
   return real_file_io().lock(file, offset, kind);
 }
 
 int real_path(const char* path, char* resolved, size_t size) {
-  ++tally.calls[IoCounts::kRealPath];
+  count(FileOp::kRealPath);
   return real_file_io().real_path(path, resolved, size);
 }
 
@@ -144,16 +139,16 @@ void release(void* memory) {
 }
 
 constexpr FileIo kCountingIo = {
-    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
-    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
-    remove,        sync_directory, allocate, release};
+    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
+    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
+    sync_directory, allocate,     release};
 
 }  // namespace
 
 int64_t IoCounts::system_calls() const {
   int64_t total = 0;
   for (int64_t n : calls) total += n;
-  return total;
+  return total;  // allocations are not among the calls
 }
 
 CountingIo::CountingIo() {

@@ -6,31 +6,12 @@
 
 #include <cstdint>
 
-struct FileIo;
+#include "table/file_io.h"
 
 struct IoCounts {
-  enum Op {
-    kOpen,
-    kOpenReading,
-    kCreate,
-    kRead,
-    kWrite,
-    kSync,
-    kTruncate,
-    kFacts,
-    kClose,
-    kRemove,
-    kSyncDirectory,
-    kCreateNew,
-    kCreateTemporary,
-    kLink,
-    kRename,
-    kPathFacts,
-    kLock,
-    kRealPath,
-    kOpCount
-  };
-  int64_t calls[kOpCount] = {};
+  using enum FileOp;
+  static constexpr int kOpCount = kFileOpCount;
+  int64_t calls[kOpCount] = {};  // by FileOp; allocations are counted below
   int64_t allocations = 0;
   int64_t table_bytes_read = 0, table_bytes_written = 0;
   int64_t journal_bytes_written = 0;
@@ -40,7 +21,8 @@ struct IoCounts {
   // Calls that reach the system (everything but the heap).
   int64_t system_calls() const;
   // Syncs of files and directories.
-  int64_t syncs() const { return calls[kSync] + calls[kSyncDirectory]; }
+  int64_t syncs() const { return count(kSync) + count(kSyncDirectory); }
+  int64_t count(FileOp op) const { return calls[static_cast<int>(op)]; }
 };
 
 // Puts the counting seam in use for its lifetime; the counts start at zero. Memory the

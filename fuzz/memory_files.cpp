@@ -48,9 +48,9 @@ struct State {
   int void_file = kNoFile;  // where a stopped machine's creations go
   int64_t changing = 0;
   // Failures and the stop.
-  int calls[kCallCount] = {};
-  int fail_at[kCallCount] = {};
-  bool fail_half[kCallCount] = {};
+  int calls[kFileOpCount] = {};
+  int fail_at[kFileOpCount] = {};
+  bool fail_half[kFileOpCount] = {};
   Call failed = kCallCount;
   int file_calls = 0;
   int stop_at = 0;
@@ -64,9 +64,10 @@ State state;
 
 // Counts the call; true when it is the one to fail.
 bool failing(Call call) {
-  const int n = ++state.calls[call];
-  if (state.fail_at[call] == 0 || n != state.fail_at[call]) return false;
-  state.fail_at[call] = 0;
+  const auto index = static_cast<size_t>(call);
+  const int n = ++state.calls[index];
+  if (state.fail_at[index] == 0 || n != state.fail_at[index]) return false;
+  state.fail_at[index] = 0;
   state.failed = call;
   errno = EIO;  // as an I/O error fails
   return true;
@@ -153,28 +154,12 @@ int open_named(const char* path, Call call) {
 int open_existing(const char* path) { return open_named(path, kOpen); }
 int open_reading(const char* path) { return open_named(path, kOpenReading); }
 
-int create(const char* path) {
-  if (failing(kCreate)) return -1;
-  if (halted()) {
-    if (state.void_file == kNoFile) state.void_file = new_file();
-    return open_number(state.void_file);
-  }
-  const auto it = state.names.find(path);
-  if (it != state.names.end()) {
-    change_file(it->second, {true, 0, {}});
-    return open_number(it->second);
-  }
-  const int id = new_file();
-  name_file(path, id);
-  return open_number(id);
-}
-
 int32_t read_at(int number, void* buffer, int32_t count, int64_t offset) {
   const bool fails = failing(kRead);
   halted();
   File* file = file_of(number);
   if (file == nullptr || count < 0 || offset < 0) return -1;
-  if (fails && !state.fail_half[kRead]) return -1;
+  if (fails && !state.fail_half[static_cast<size_t>(kRead)]) return -1;
   if (fails) count /= 2;
   const int64_t size = static_cast<int64_t>(file->bytes.size());
   const int64_t n = offset >= size ? 0 : std::min<int64_t>(count, size - offset);
@@ -194,7 +179,7 @@ int32_t write_at(int number, const void* buffer, int32_t count, int64_t offset) 
     }
     return count;
   }
-  if (fails && !state.fail_half[kWrite]) return -1;
+  if (fails && !state.fail_half[static_cast<size_t>(kWrite)]) return -1;
   const int32_t n = fails ? count / 2 : count;
   if (n > 0) change_file(id, {false, offset, std::vector<uint8_t>(bytes, bytes + n)});
   return n;
@@ -374,9 +359,9 @@ void release(void* memory) {
 }
 
 constexpr FileIo kMemoryFileIo = {
-    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
-    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
-    remove,        sync_directory, allocate, release};
+    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
+    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
+    sync_directory, allocate,     release};
 
 void release_all_memory() {
   for (const auto& [memory, bytes] : state.memory) std::free(memory);
@@ -394,8 +379,9 @@ void reset() {
 
 void fail(Call call, int nth, bool half) {
   for (int& at : state.fail_at) at = 0;
-  state.fail_at[call] = state.calls[call] + nth;
-  state.fail_half[call] = half;
+  const auto index = static_cast<size_t>(call);
+  state.fail_at[index] = state.calls[index] + nth;
+  state.fail_half[index] = half;
 }
 
 Call failed_call() { return state.failed; }

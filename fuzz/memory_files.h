@@ -14,30 +14,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "table/file_io.h"
+
 namespace memory_files {
 
-enum Call {
-  kOpen,
-  kOpenReading,
-  kCreate,
-  kRead,
-  kWrite,
-  kSync,
-  kTruncate,
-  kFacts,
-  kClose,
-  kRemove,
-  kSyncDirectory,
-  kAllocate,
-  kCreateNew,
-  kCreateTemporary,
-  kLink,
-  kRename,
-  kPathFacts,
-  kLock,
-  kRealPath,
-  kCallCount
-};
+// The seam's calls, as table/file_io.h lists them.
+using Call = FileOp;
+using enum FileOp;
+constexpr Call kCallCount = FileOp::kCount;
 
 // Puts the memory file system in use (once) and empties it: no files, no failures, no
 // memory held.

@@ -400,7 +400,7 @@ class Run {
   }
 
   void inject_failure() {
-    const auto call = static_cast<mf::Call>(in_.byte() % mf::kCallCount);
+    const auto call = static_cast<mf::Call>(in_.byte() % kFileOpCount);
     mf::fail(call, 1 + in_.upto(12), in_.byte() % 2 == 1);
   }
 

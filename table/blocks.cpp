@@ -15,10 +15,6 @@ int16_t read_failure(const TableHandle* t, int32_t got) {
 
 }  // namespace
 
-int32_t block_position(const TableHandle* t, uint16_t block) {
-  return header_size(t) + (static_cast<int32_t>(block) - 1) * block_bytes(t);
-}
-
 bool block_head_consistent(const TableHandle* t, const uint8_t* head) {
   const int rec_size = record_size(t);
   const int last = get_u16(head + kBlkLastRecordOffset);

@@ -7,9 +7,6 @@
 
 #include "table/handle.h"
 
-// The file offset of block k (from 1).
-int32_t block_position(const TableHandle* table, uint16_t block);
-
 // Whether a block header (the first kBlockHeaderBytes bytes of a block) agrees with the
 // table's header: a last record offset that is a whole number of records inside the data
 // area, and next and previous numbers within the block count.

@@ -25,6 +25,7 @@
 
 #include "gtest/gtest.h"
 #include "table/table.h"
+#include "table/table_name.h"
 #include "table/testing/crash_workload.h"
 #include "table/testing/table_fixture.h"
 
@@ -37,7 +38,6 @@ constexpr int kMaxStopCall = 120;
 constexpr int kMaxSavesBeforeKill = 2;
 constexpr double kDelayInSaves = 3;
 constexpr std::chrono::microseconds kFirstSaveGuess{300};
-constexpr char kJournalSuffix[] = "-journal";
 constexpr int kTextBytes = kCrashTextSize + 1;
 
 namespace fs = std::filesystem;
@@ -239,7 +239,7 @@ struct Trial {
 
 // Checks the copy `check` of the table after the writer that last reported round `last`.
 Trial check_table(const std::string& check, uint64_t seed, int32_t last) {
-  const std::string file = check + ".db", journal = file + kJournalSuffix;
+  const std::string file = check + kTableFileSuffix, journal = file + kJournalSuffix;
   const std::vector<uint8_t> table_before = file_bytes(file), journal_before = file_bytes(journal);
   if (tExists(check.c_str()) != 1) {
     return {kRefused, 0, "tExists refused the table with " + std::to_string(tErrno)};
@@ -270,7 +270,7 @@ TEST(CrashTest, AKilledWriterLeavesExactlyTheLastSaveOrTheOneInProgress) {
   ASSERT_FALSE(dir.path().empty());
   ASSERT_EQ(0, mkdir((dir.path() + "/check").c_str(), 0700));
   const std::string name = dir.path() + "/crash", check = dir.path() + "/check/crash";
-  const std::string file = name + ".db", check_file = check + ".db";
+  const std::string file = name + kTableFileSuffix, check_file = check + kTableFileSuffix;
   const uint64_t seed = crash_seed();
   std::printf("crash test seed %llu (KRONDAL_CRASH_SEED=%llu replays it)\n",
               static_cast<unsigned long long>(seed), static_cast<unsigned long long>(seed));

@@ -37,10 +37,6 @@ int open_reading(const char* path) {
   count_call();
   return real_file_io().open_reading(path);
 }
-int create(const char* path) {
-  count_call();
-  return real_file_io().create(path);
-}
 int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
   count_call();
   return real_file_io().read_at(file, buffer, count, offset);
@@ -105,9 +101,9 @@ void* allocate(size_t bytes) { return real_file_io().allocate(bytes); }
 void release(void* memory) { real_file_io().release(memory); }
 
 constexpr FileIo kStoppingIo = {
-    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
-    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
-    remove,        sync_directory, allocate, release};
+    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
+    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
+    sync_directory, allocate,     release};
 
 bool report(int32_t round) {
   char line[16];

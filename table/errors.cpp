@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "table/table.h"
+#include "table/table_name.h"
 
 int16_t tErrno = kErrNone;
 int tOsErrno = 0;
@@ -16,9 +17,6 @@ namespace {
 
 // "unknown error number: " and a number of at most 6 characters fit the 51 bytes.
 constexpr int kMessageBytes = 51;
-
-// The longest path a note keeps; a longer one is cut (it only names the file to a person).
-constexpr size_t kFilePathBytes = 4200;
 
 int noted_errno = 0;
 bool noted_path = false;  // whether the note names its file

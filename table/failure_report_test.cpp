@@ -23,7 +23,7 @@ void make_table(const std::string& name) {
 TEST(FailureReport, NamesTheSystemsErrorAndTheFile) {
   struct Case {
     const char* what;
-    FaultyIo::Op op;  // the call that fails, kOpCount for none
+    FaultyIo::Op op;  // the call that fails, kCount for none
     const char* base;
     void (*damage)(const std::string& file);
     int16_t error;
@@ -31,14 +31,14 @@ TEST(FailureReport, NamesTheSystemsErrorAndTheFile) {
     const char* file;  // the base name of the file named, "" for none
   };
   const Case kCases[] = {
-      {"missing table", FaultyIo::kOpCount, "none", nullptr, kErrFileOpen, ENOENT, "none.db"},
-      {"name rule", FaultyIo::kOpCount, "toolongname", nullptr, kErrTableName, 0, ""},
+      {"missing table", FaultyIo::kCount, "none", nullptr, kErrFileOpen, ENOENT, "none.db"},
+      {"name rule", FaultyIo::kCount, "toolongname", nullptr, kErrTableName, 0, ""},
       {"failed header read", FaultyIo::kRead, "t", nullptr, kErrHeaderRead, EIO, "t.db"},
       {"failed fstat", FaultyIo::kFacts, "t", nullptr, kErrFileOpen, EIO, "t.db"},
-      {"header cut short", FaultyIo::kOpCount, "t",
+      {"header cut short", FaultyIo::kCount, "t",
        [](const std::string& f) { write_bytes(f, std::vector<uint8_t>(20, 0)); }, kErrHeaderRead, 0,
        "t.db"},
-      {"blocks cut off", FaultyIo::kOpCount, "t",
+      {"blocks cut off", FaultyIo::kCount, "t",
        [](const std::string& f) {
          std::vector<uint8_t> b = file_bytes(f);
          b.resize(b.size() - 10);
@@ -56,7 +56,7 @@ TEST(FailureReport, NamesTheSystemsErrorAndTheFile) {
       FaultyIo io;
       // The header takes two reads (its fixed part, then all of it); record 1's block the
       // third.
-      if (c.op != FaultyIo::kOpCount) io.fail(c.op, c.error == kErrUnlink ? 3 : 1);
+      if (c.op != FaultyIo::kCount) io.fail(c.op, c.error == kErrUnlink ? 3 : 1);
       EXPECT_EQ(tOpen(dir.table(c.base).c_str()), nullptr) << c.what;
     }
     EXPECT_EQ(tErrno, c.error) << c.what;

@@ -64,10 +64,6 @@ int fail_closing(int file) {
   return -1;
 }
 
-int create(const char* path) {
-  return open_retrying(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, kCreateMode);
-}
-
 int create_new(const char* path, const FileFacts* like) {
   const int file = open_retrying(path, O_RDWR | O_CREAT | O_EXCL | kOpenFlags,
                                  like != nullptr ? 0600 : kCreateMode);
@@ -219,9 +215,9 @@ void* allocate(size_t bytes) { return std::calloc(1, bytes); }
 void release(void* memory) { std::free(memory); }
 
 constexpr FileIo kRealFileIo = {
-    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
-    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
-    remove,        sync_directory, allocate, release};
+    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
+    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
+    sync_directory, allocate,     release};
 
 const FileIo* in_use = &kRealFileIo;
 

@@ -42,9 +42,6 @@ struct FileIo {
   int (*open_existing)(const char* path);
   // As open_existing, for reading only; kFileMissing when there is no such file.
   int (*open_reading)(const char* path);
-  // Creates a file for reading and writing (read and write permission as the umask
-  // allows), cutting an existing one to nothing; the file number, or -1.
-  int (*create)(const char* path);
   // Creates a new file for reading and writing, never over an existing file or link
   // (EEXIST), with the permission bits of `like` and, when the program runs as root, its
   // owner and group (null: read and write as the umask allows); the file number, or -1.
@@ -93,6 +90,37 @@ struct FileIo {
   void* (*allocate)(size_t bytes);
   void (*release)(void* memory);
 };
+
+// The operations of FileIo, one for each member in its order (release, which cannot fail,
+// has none), and their names: what a seam that counts or fails calls goes by.
+enum class FileOp {
+  kOpen,
+  kOpenReading,
+  kCreateNew,
+  kCreateTemporary,
+  kLink,
+  kRename,
+  kRead,
+  kWrite,
+  kSync,
+  kTruncate,
+  kFacts,
+  kPathFacts,
+  kLock,
+  kRealPath,
+  kClose,
+  kRemove,
+  kSyncDirectory,
+  kAllocate,
+  kCount
+};
+constexpr int kFileOpCount = static_cast<int>(FileOp::kCount);
+constexpr const char* kFileOpNames[kFileOpCount] = {
+    "open",           "open to read", "create", "create nameless",
+    "link",           "rename",       "read",   "write",
+    "sync",           "cut",          "facts",  "path facts",
+    "lock",           "real path",    "close",  "remove",
+    "directory sync", "allocate"};
 
 // The operations on the real file system and heap.
 const FileIo& real_file_io();

@@ -91,6 +91,10 @@ inline int field_count(const TableHandle* t) { return get_u16(t->header + kHdrFi
 inline int32_t record_count(const TableHandle* t) { return get_i32(t->header + kHdrRecordCount); }
 inline int block_bytes(const TableHandle* t) { return t->block_data_size + kBlockHeaderBytes; }
 inline uint16_t block_count(const TableHandle* t) { return get_u16(t->header + kHdrBlockCount); }
+// The file offset of block k (from 1).
+inline int32_t block_position(const TableHandle* t, uint16_t block) {
+  return header_size(t) + (static_cast<int32_t>(block) - 1) * block_bytes(t);
+}
 // The length the header and its blocks take: a shorter file is damaged.
 inline int64_t table_extent(const TableHandle* t) {
   return header_size(t) + int64_t{block_count(t)} * block_bytes(t);

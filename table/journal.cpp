@@ -89,14 +89,11 @@ bool header_checks(const uint8_t* header) {
   return get_u32(header + kJnlHeaderChecksum) == crc_update(salt, header, kJnlHeaderChecksum);
 }
 
-// A whole header of format 1, which holds no tie to its table.
-bool version1_header_checks(const uint8_t* header) {
-  if (std::memcmp(header + kJnlMagic, kJournalMagicVersion1, kJournalMagicBytes) != 0) {
-    return false;
-  }
-  const uint32_t salt = get_u32(header + kJnlSalt);
-  return get_u32(header + kJnlVersion1HeaderChecksum) ==
-         crc_update(salt, header, kJnlVersion1HeaderChecksum);
+// A journal of this engine in another format version (an older one holds no tie to its
+// table; a newer one is not understood).
+bool other_version(const uint8_t* header) {
+  return std::memcmp(header + kJnlMagic, kJournalMagic, kJournalMagicNameBytes) == 0 &&
+         header[kJnlMagic + kJournalMagicNameBytes] != kJournalMagic[kJournalMagicNameBytes];
 }
 
 // What a record at `position` after the record at `previous` is: whole (and *length), or
@@ -112,7 +109,7 @@ Record read_record(const JournalView* view, uint32_t position, uint32_t previous
   if (got != kRecHeadBytes) return Record::kEnd;
   const uint32_t offset = get_u32(head + kRecOffset);
   const uint32_t count = get_u32(head + kRecLength);
-  if (get_u32(head + kRecPrevious) != previous || count == 0) return Record::kEnd;
+  if (get_u32(head + kRecPrevious) != previous) return Record::kEnd;
   if (offset > view->original_length || count > view->original_length - offset) {
     return Record::kEnd;
   }
@@ -121,8 +118,7 @@ Record read_record(const JournalView* view, uint32_t position, uint32_t previous
   for (uint32_t done = 0; done < count;) {
     const int32_t n = static_cast<int32_t>(std::min<uint32_t>(count - done, kCopyBytes));
     const int32_t read = io.read_at(view->file, chunk, n, int64_t{position} + kRecHeadBytes + done);
-    if (read < 0) return Record::kUnreadable;
-    if (read != n) return Record::kEnd;
+    if (read != n) return read < 0 ? Record::kUnreadable : Record::kEnd;
     crc = crc_update(crc, chunk, static_cast<size_t>(n));
     done += static_cast<uint32_t>(n);
   }
@@ -220,6 +216,10 @@ int16_t put_back(const JournalView* view, int table, const TableFiles& files) {
 
 }  // namespace
 
+uint32_t journal_checksum(uint32_t salt, const uint8_t* bytes, size_t count) {
+  return crc_update(salt, bytes, count);
+}
+
 JournalWriter idle_journal() { return JournalWriter{kNoJournal, 0, 0, 0, 0}; }
 
 int16_t journal_start(JournalWriter* writer, const char* journal, int table_file,
@@ -313,7 +313,7 @@ int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   uint8_t header[kJnlHeaderBytes];
   const int32_t got = io.read_at(file, header, kJnlHeaderBytes, 0);
   if (got < 0) return os_failure(kErrBlockRead, nullptr);
-  if (got >= kJnlVersion1HeaderChecksum + 4 && version1_header_checks(header)) {
+  if (got > kJournalMagicNameBytes && other_version(header)) {
     return content_failure(kErrJournalRefused, nullptr);
   }
   if (got != kJnlHeaderBytes || !header_checks(header)) {

@@ -19,6 +19,9 @@ struct JournalWriter {
 };
 constexpr int16_t kNoJournal = -1;
 
+// The journal's checksum of `count` bytes, started from `salt` (journal_format.h).
+uint32_t journal_checksum(uint32_t salt, const uint8_t* bytes, size_t count);
+
 // A writer that has not started.
 JournalWriter idle_journal();
 

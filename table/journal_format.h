@@ -49,7 +49,7 @@
 //
 //   OFFSET  SIZE    MEANING
 //   0x00    4       offset in the table file of the original bytes
-//   0x04    4       length n of the original bytes, 1 or more
+//   0x04    4       length n of the original bytes
 //   0x08    4       journal offset of the record before this one, 0 for the first
 //   0x0C    4       checksum of bytes 0x00 to 0x0B and the n original bytes
 //   0x10    n       the original bytes
@@ -59,8 +59,9 @@
 // again) its earliest copy, the one the last commit left, wins. Then the file is cut to
 // its original length and synced, and the journal is removed.
 //
-// A journal of format version 1 (a 32-byte header without the tie) whose header checks is
-// refused as well: it cannot be shown to belong to its table.
+// A journal of another format version ("KRJRNL" followed by another version byte) is
+// refused as well: version 1 (a 32-byte header without the tie) cannot be shown to belong
+// to its table, and a later one is not understood.
 #ifndef KRONDAL_TABLE_JOURNAL_FORMAT_H_
 #define KRONDAL_TABLE_JOURNAL_FORMAT_H_
 
@@ -81,9 +82,8 @@ constexpr int kJnlHeaderChecksum = 0x24;
 constexpr int kJnlHeaderBytes = 0x28;
 constexpr uint8_t kJournalMagic[8] = {'K', 'R', 'J', 'R', 'N', 'L', 2, 0};
 constexpr int kJournalMagicBytes = sizeof kJournalMagic;
-// Format version 1: the same magic with version 1, its checksum at 0x1C over 0x00 to 0x1B.
-constexpr uint8_t kJournalMagicVersion1[8] = {'K', 'R', 'J', 'R', 'N', 'L', 1, 0};
-constexpr int kJnlVersion1HeaderChecksum = 0x1C;
+// The magic's name part; the byte after it is the format version.
+constexpr int kJournalMagicNameBytes = 6;
 
 // ---- Record ----
 constexpr int kRecOffset = 0x00;

@@ -1,6 +1,8 @@
 // Saves cut short: the machine stops at each write of a save in turn (the write itself
 // dropped or torn), and the table must come back exactly as the last commit left it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -108,14 +110,14 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
       writes = io.calls(FaultyIo::kWrite);
     }
     EXPECT_NE(read_all(name), before) << save.what;  // the save, whole, changes the table
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << save.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << save.what;
 
     for (int stop = 1; stop <= writes; ++stop) {
       for (bool torn : {false, true}) {
         const std::string what = std::string(save.what) + ", stopped at write " +
                                  std::to_string(stop) + (torn ? " (torn)" : "");
         write_bytes(dir.file("t"), committed);
-        std::filesystem::remove(dir.file("t") + "-journal");
+        std::filesystem::remove(dir.journal("t"));
         {
           FaultyIo io;
           io.stop_at_write(stop, torn);
@@ -128,8 +130,9 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
         {
           FaultyIo io;
           EXPECT_EQ(tExists(name.c_str()), 1) << what;
-          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreate) +
-                        io.calls(FaultyIo::kRemove) + io.calls(FaultyIo::kTruncate),
+          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreateNew) +
+                        io.calls(FaultyIo::kCreateTemporary) + io.calls(FaultyIo::kRemove) +
+                        io.calls(FaultyIo::kTruncate),
                     0)
               << what;
         }
@@ -138,7 +141,7 @@ TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
         // file byte for byte.
         EXPECT_EQ(read_all(name), before) << what;
         EXPECT_EQ(file_bytes(dir.file("t")), committed) << what;
-        EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << what;
+        EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
       }
     }
   }
@@ -169,9 +172,9 @@ TEST(Journal, TheOperationsThatWriteRollBackFirst) {
       io.stop_at_write(6, false);
       change_and_append(name);
     }
-    ASSERT_TRUE(file_exists(dir.file("t") + "-journal")) << a.what;
+    ASSERT_TRUE(file_exists(dir.journal("t"))) << a.what;
     EXPECT_TRUE(a.run(name)) << a.what;
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << a.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << a.what;
     if (std::string(a.what) == "tDelete") {
       EXPECT_FALSE(file_exists(dir.file("t")));
     } else {
@@ -187,9 +190,57 @@ TEST(Journal, ATableThatIsOnlyReadWritesNoJournal) {
   FaultyIo io;
   EXPECT_EQ(read_all(name).size(), 25u);
   EXPECT_EQ(tExists(name.c_str()), 1);
-  EXPECT_EQ(io.calls(FaultyIo::kCreate), 0);
+  EXPECT_EQ(io.calls(FaultyIo::kCreateNew) + io.calls(FaultyIo::kCreateTemporary), 0);
   EXPECT_EQ(io.calls(FaultyIo::kWrite), 0);
   EXPECT_EQ(io.calls(FaultyIo::kSync), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The journal is made beside the table's real file, exclusively, with the table's mode: a
+// file or a link planted at its name refuses the save, and nothing is written anywhere.
+TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0700), 0);
+  const std::string real = dir.file("real") + "/t";
+  make_committed(real);
+  ASSERT_EQ(chmod((real + kTableFileSuffix).c_str(), 0640), 0);
+  ASSERT_EQ(symlink((real + kTableFileSuffix).c_str(), dir.file("t").c_str()), 0);
+  const std::vector<uint8_t> committed = file_bytes(real + kTableFileSuffix);
+  const std::vector<uint8_t> target = {'k', 'e', 'e', 'p'};
+  write_bytes(dir.file("target"), target);
+  const std::string journal = real + kTableFileSuffix + kJournalSuffix;
+  for (bool link : {true, false}) {
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(tPutField(t, 1, "changed"), 1);
+    if (link) {
+      ASSERT_EQ(symlink(dir.file("target").c_str(), journal.c_str()), 0);
+    } else {
+      write_bytes(journal, target);
+    }
+    EXPECT_EQ(tClose(t), kErrFileOpen) << link;
+    EXPECT_EQ(tOsErrno, EEXIST) << link;
+    EXPECT_EQ(std::string(tErrFile()), journal) << link;
+    EXPECT_EQ(file_bytes(dir.file("target")), target) << link;
+    EXPECT_EQ(file_bytes(real + kTableFileSuffix), committed) << link;
+    std::filesystem::remove(journal);
+    // Removed, the save goes through, its journal made beside the real file with its
+    // mode, and a name beside the link is never used.
+    {
+      FaultyIo io;
+      io.stop_at_write(4, false);  // the journal stays, as a crash leaves it
+      EXPECT_EQ(tClose(t), 0) << link;
+    }
+    struct stat info {};
+    ASSERT_EQ(lstat(journal.c_str(), &info), 0) << link;
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << link;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << link;
+    std::filesystem::remove(journal);
+    write_bytes(real + kTableFileSuffix, committed);
+  }
 }
 
 }  // namespace

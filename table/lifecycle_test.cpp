@@ -257,7 +257,7 @@ TEST(Close, AFailedWriteLeavesTheHandleOpenForAnotherTry) {
     const std::vector<uint8_t> b = file_bytes(dir.file("t"));
     EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize) + 1024u) << c.what;
     EXPECT_EQ(long_at(b, kHdrRecordCount), 1) << c.what;
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << c.what;
   }
 }
 
@@ -296,7 +296,7 @@ TEST(Close, AFailedSaveOfACommittedTableLeavesTheHandleOpenForAnotherTry) {
     EXPECT_EQ(tGetField(again, 1, text), 1);
     EXPECT_STREQ(text, "changed") << c.what;
     EXPECT_EQ(tClose(again), 0);
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << c.what;
   }
 }
 
@@ -513,7 +513,7 @@ TEST(Empty, Failures) {
     EXPECT_EQ(tRecCount(t), 1) << c.what;
     EXPECT_EQ(tClose(t), 0) << c.what;
     EXPECT_EQ(file_bytes(dir.file("t")), table) << c.what;
-    EXPECT_FALSE(file_exists(dir.file("t") + "-journal")) << c.what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << c.what;
   }
 }
 

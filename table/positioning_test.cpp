@@ -420,7 +420,7 @@ TEST_F(ChainFailure, NoBlockNumberLeftForANewBlock) {
   EXPECT_EQ(tRecCount(t), 3);
   EXPECT_EQ(tClose(t), 0);
   EXPECT_EQ(std::filesystem::file_size(dir_.file("t")), length);
-  EXPECT_FALSE(file_exists(dir_.file("t") + "-journal"));
+  EXPECT_FALSE(file_exists(dir_.journal("t")));
 }
 
 TEST(Seek, AWalkRoundALoopEndsAfterAsManyStepsAsThereAreBlocks) {

@@ -52,7 +52,7 @@ TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
   const std::string name = dir.table("t");
   make_committed(name);
   leave_a_journal(name);
-  const std::string journal = dir.file("t") + "-journal";
+  const std::string journal = dir.journal("t");
   ASSERT_TRUE(file_exists(journal));
   const std::vector<uint8_t> table_before = file_bytes(dir.file("t"));
   const std::vector<uint8_t> journal_before = file_bytes(journal);
@@ -72,9 +72,10 @@ TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
   EXPECT_EQ(tErrno, kErrBlockWrite);
   EXPECT_EQ(tRecCount(t), 25);
   EXPECT_EQ(tClose(t), 0);
-  for (FaultyIo::Op op : {FaultyIo::kOpen, FaultyIo::kCreate, FaultyIo::kWrite, FaultyIo::kSync,
-                          FaultyIo::kTruncate, FaultyIo::kRemove, FaultyIo::kSyncDirectory}) {
-    EXPECT_EQ(io.calls(op), 0) << "operation " << op;
+  for (FaultyIo::Op op :
+       {FaultyIo::kOpen, FaultyIo::kCreateNew, FaultyIo::kCreateTemporary, FaultyIo::kWrite,
+        FaultyIo::kSync, FaultyIo::kTruncate, FaultyIo::kRemove, FaultyIo::kSyncDirectory}) {
+    EXPECT_EQ(io.calls(op), 0) << op;
   }
   EXPECT_EQ(io.open_files(), 0);
   EXPECT_EQ(file_bytes(dir.file("t")), table_before);
@@ -94,23 +95,25 @@ TEST(OpenRead, OpensAFileWithoutWritePermission) {
   EXPECT_EQ(tClose(t), 0);
 }
 
-TEST(OpenRead, RefusesAsTOpenDoes) {
+TEST(OpenRead, RefusesAsTOpenDoesAndWaitsOnNoPipe) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0700), 0);
   write_bytes(dir.file("short"), std::vector<uint8_t>(10, 0));
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
   struct Case {
     const char* base;
     int16_t error;
   };
   const Case kCases[] = {
-      {"missing", kErrFileOpen},
-      {"dir", kErrFileOpen},  // not a regular file
-      {"short", kErrHeaderRead},
-      {"toolongname", kErrTableName},
+      {"missing", kErrFileOpen}, {"dir", kErrFileOpen},  // not a regular file
+      {"pipe", kErrFileOpen},                            // not waited on
+      {"short", kErrHeaderRead}, {"toolongname", kErrTableName},
   };
-  for (const Case& c : kCases) {
-    EXPECT_EQ(tOpenRead(dir.table(c.base).c_str()), nullptr) << c.base;
-    EXPECT_EQ(tErrno, c.error) << c.base;
+  for (auto* open : {&tOpenRead, &tOpen}) {
+    for (const Case& c : kCases) {
+      EXPECT_EQ(open(dir.table(c.base).c_str()), nullptr) << c.base;
+      EXPECT_EQ(tErrno, c.error) << c.base;
+    }
   }
 }
 

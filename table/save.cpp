@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "table/blocks.h"
 #include "table/errors.h"
 #include "table/file_io.h"
 #include "table/journal.h"

@@ -7,6 +7,9 @@
 
 #include "table/handle.h"
 
+// Saves sit below the block buffer: blocks.cpp calls them before it writes, and they use
+// only the handle.
+
 // Called before the header (when `header`) and block `block` (when not 0) are written to
 // the file. Starts the journal at the save's first write, copies the original bytes of
 // whatever part of them the file held when it was opened and the journal does not hold

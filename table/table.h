@@ -6,8 +6,8 @@
 // and N (number).
 //
 // Conventions:
-//  1. A table is reached through an opaque TableHandle*, made by tOpen or tCreate and
-//     released by tClose. "No handle" is a null pointer. The engine owns everything
+//  1. A table is reached through an opaque TableHandle*, made by tOpen, tOpenRead or
+//     tCreate and released by tClose. "No handle" is a null pointer. The engine owns everything
 //     behind a handle (its header and its one block buffer).
 //  2. Every operation except the field operations, tRecNo, tRecCount and tErrMsg stores
 //     its outcome in tErrno: 0 for success, otherwise the number of the first failing
@@ -27,28 +27,63 @@
 // Table names: an optional drive (a character and ":"), an optional directory (everything
 // up to and including the last "\" or "/", at most 65 characters) and a base name of 1 to
 // 8 characters without "." (so without extension). The file is the name, exactly as
-// passed, followed by ".db". A name breaking these rules is error 2.
+// passed, followed by ".db". A name breaking these rules is error 2. The engine reaches
+// the file through its real path (every link resolved); tErrFile() names real paths.
 //
 // Field names: 1 to 25 characters, no blank, tab, line feed, carriage return or form feed
 // first or last, no "->" anywhere; stored with the first letter a to z in capitals.
 // Type strings: "A1" to "A255" (leading zeros allowed), or a text beginning with D, N, S
 // or $ (the rest not looked at); letters in either case.
 //
-// Saves and the journal: the writes of a table between tOpen or tCreate and tClose are
-// one save. At its first write the engine creates the journal beside the table, the
-// table's file name followed by "-journal" (TIRVEKSU.db-journal). Before it overwrites a
-// byte that the file held when it was opened (the header, a block that was there, or, for
-// tEmpty, the whole file it cuts) it copies the original bytes into the journal and syncs
-// the journal; blocks added beyond the original end need no copy. tClose writes the
-// block, then the header, syncs the file and removes the journal: the removal is the
-// commit. A journal found later means a save that did not finish: tOpen, tCreate, tEmpty
-// and tDelete first put the original bytes back, cut the file to its original length,
-// sync it and remove the journal (a journal whose own header was never completed belongs
-// to a table not yet touched and is just removed). tExists puts nothing back and writes
-// nothing: it answers for the table as putting back will leave it. Putting back fails
-// with 10 (the journal or the table cannot be opened, or the table is marked read-only),
-// 18 (the journal cannot be read), 20 (the table cannot be written, cut or synced) or
-// 1 (the journal cannot be removed), and the operation then fails with that number.
+// Saves and the journal: the writes of a table between tOpen and tClose are one save. At
+// its first write the engine creates the journal beside the table's real file (every
+// symbolic link to it or to its directory resolved, so that every name of the table finds
+// the same journal): the real file's name followed by "-journal" (TIRVEKSU.db-journal).
+// The journal is created exclusively, never through a link and never over a file already
+// at its name (that refuses the save with 10, tOsErrno EEXIST, tErrFile() the journal,
+// writing nothing), with the table's permission bits and, when the program runs as root,
+// its owner. Before the engine overwrites a byte that the file held when it was opened
+// (the header, a block that was there, or, for tEmpty, the whole file it cuts) it copies
+// the original bytes into the journal and syncs the journal; blocks added beyond the
+// original end need no copy. tClose writes the block, then the header, syncs the file and
+// removes the journal: the removal is the commit (its directory is then synced; a failed
+// directory sync is 20, after which the save is committed). A journal found later means a
+// save that did not finish: tOpen, tCreate, tEmpty and tDelete first put the original
+// bytes back, cut the file to its original length, sync it and remove the journal (a
+// journal whose own header was never completed belongs to a table not yet touched and is
+// just removed). tExists and tOpenRead put nothing back and write nothing: they read the
+// table as putting back will leave it. The journal is read whole before anything is put
+// back: a read error is 18 with nothing changed. Putting back fails with 10 (the journal
+// cannot be opened, or the table is marked read-only), 18 (the journal cannot be read), 27
+// (a reader has the table open), 20 (the table cannot be written, cut or synced) or 1 (the
+// journal cannot be removed), and the operation then fails with that number; the journal
+// stays for the next try.
+//
+// A journal is tied to its table (it records the file's inode and a checksum of the header
+// it protects, and its original length must be what that header gives). A journal that
+// does not fit the table it lies beside, one of an older format, or anything at the
+// journal's name that is not a regular file (a link, a pipe, a directory) is refused with
+// 28: nothing is put back, nothing is removed, and the table is not opened. What to do:
+// tErrFile() names the file. If it was not made by this engine for this table (copied
+// there, or left from a table since replaced), move it away; the table is then as its last
+// commit left it, unless a save of it did not finish, in which case keep the table and the
+// journal together for inspection.
+//
+// A new table is a commit as well: tCreate builds it in a file no name reaches (in the
+// real directory of the table's file) and its first successful tClose gives it the table's
+// name in one step, replacing the old file, then syncs the directory. Until then a crash
+// or a failure leaves the old file exactly as it was, or no file where there was none, and
+// the old file stays locked (see "Locks").
+//
+// Locks: a handle locks its table file itself (the lock belongs to the open file: every
+// name and link of the table shares it, a process that ends gives it up, and closing
+// another file number never drops it). One writer at a time per table, across processes
+// and within one: while a handle of tOpen or tCreate is open, tOpen, tCreate, tExists,
+// tEmpty, tDelete and tKeepCopy of that table, from any name of it, give 27. A handle of
+// tOpenRead reads beside a writer and sees its last committed save: a writer's save waits
+// until no reader has the table open, and tOpenRead waits while a save is in progress. A
+// lock held by another is waited for 200 ms at most, then the operation gives 27 and has
+// changed nothing (a save refused so is not committed; tClose may be called again).
 //
 // Error numbers: tErrno holds one of the kErr constants below (the texts of tErrMsg are
 // in kTableErrors, beside them). With tErrno the engine sets tOsErrno (the system's errno
@@ -196,17 +231,18 @@ const char* tErrFile();
 // ---- Whole tables ----
 
 // tOpen followed by tClose: 1 when both succeed, else 0 with the error of the first
-// failing step in tErrno (10 for a missing file). It writes nothing: the file and its
-// journal, if any, are left byte for byte as they were, and the answer is for the table
-// as putting the journal back will leave it. Everything is released also when the close
-// fails (13).
+// failing step in tErrno (10 with tOsErrno ENOENT for a missing file, 27 while a writer
+// has it open, 28 for a journal refused). It writes nothing: the file and its journal, if
+// any, are left byte for byte as they were, and the answer is for the table as putting the
+// journal back will leave it. Everything is released also when the close fails (13).
 int16_t tExists(const char* name);
 
 // Puts back a save that did not finish (see "Saves and the journal"), then opens the
 // table `name` for reading and writing and checks the file and its header. Record 1 is
 // current (its block in the buffer) when the table has records, else no record is
-// current. Returns the handle, or none with tErrno 2 (name), the errors of putting back,
-// 10 (cannot open, not a regular file, no write permission bit), 11, 22, 23 (header, or a
+// current. The handle holds the table's writer lock until tClose. Returns the handle, or
+// none with tErrno 2 (name), 27 (in use), the errors of putting back (28 among them), 10
+// (cannot open, not a regular file, no write permission bit), 11, 22, 23 (header, or a
 // file too short for its blocks), 8 (memory) or 1 (record 1 cannot be reached). On
 // failure everything taken is released and the file closed.
 TableHandle* tOpen(const char* name);
@@ -215,54 +251,57 @@ TableHandle* tOpen(const char* name);
 // file (nothing is put back, no journal is removed), so it works on a file without write
 // permission and in a directory the user may not write. With a journal beside the table
 // it reads the table as putting the journal back would leave it: the last committed save.
-// Otherwise as tOpen (a file that is not a regular file is 10; the write permission bit is
-// not asked for). Field writes on the handle give 0, tAppend gives -1 with 20, and tClose
-// writes nothing.
+// It reads beside a writer's open handle, never during a save (see "Locks": 27 after the
+// wait), and a writer's next save waits for it to be closed. Otherwise as tOpen (a file
+// that is not a regular file is 10; the write permission bit is not asked for). Field
+// writes on the handle give 0, tAppend gives -1 with 20, and tClose writes nothing.
 TableHandle* tOpenRead(const char* name);
 
 // Creates the table `name` with `fieldCount` fields, their names and type strings given
 // as parallel lists, replacing an existing file without a question. Checks, in this
 // order: the name (2), `indexFieldCount` 0 (4), the field count 1 to 255 (5), then field
 // by field its type string (7) and its name (6), then a record size of at most 31,738
-// bytes (25). Then puts back a save of the old table that did not finish, so that its
-// journal cannot later be put back over the new table (its errors), builds the header
-// (8), creates the file (10) and writes the header (12; the file stays as far as it was
-// written). Returns the handle of the new, empty table (no records, no blocks, no current
-// record), or none; on failure everything taken is released and the file closed. tClose
-// of the new table syncs the file and its directory entry.
+// bytes (25). Then locks an existing table (27) and puts back a save of it that did not
+// finish, so that its journal cannot outlive it (its errors), builds the header (8),
+// creates the new file where no name reaches it (10) and writes its header (12). Nothing
+// of the old file changes before the first tClose commits the new one (see "Saves and the
+// journal"). Returns the handle of the new, empty table (no records, no blocks, no current
+// record), or none; on failure everything taken is released and no file is left.
 TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
                      const char* const* typeStrings, int16_t indexFieldCount);
 
-// Commits the save: copies the originals of a changed block and a changed header into
-// the journal (10, 18, 20), writes the block back (20), then the header (12), syncs the
-// file (20) and, for a table tCreate made, its directory entry (20), removes the journal
-// (1; the commit; its directory is then synced where the system allows), closes the file
-// (13) and releases the handle. A table that was only read writes nothing and syncs
-// nothing. Returns the error number, also stored in tErrno; 0 on success, and then the
-// handle is gone. After 10, 18, 20, 12 or 1 the handle is open as before, the save is not
-// committed (the next tOpen puts the table back as the last commit left it) and tClose
-// may be called again. After 13 the
+// Commits the save: waits for readers to close (27), copies the originals of a changed
+// block and a changed header into the journal (10, 18, 20), writes the block back (20),
+// then the header (12), syncs the file (20), removes the journal (1; the commit) and syncs
+// its directory (20, the save committed), closes the file (13) and releases the handle.
+// For a table tCreate made no journal is written: the file is synced and then given the
+// table's name (20; 27 when a file of that name appeared where there was none), its
+// directory synced (20, the table committed). A table that was only read writes nothing
+// and syncs nothing. Returns the error number, also stored in tErrno; 0 on success, and
+// then the handle is gone. After 27, 10, 18, 20, 12 or 1 the handle is open as before,
+// the save is not committed unless said above (the next tOpen puts the table back as the
+// last commit left it) and tClose may be called again. After 13 the
 // save is committed, the block buffer is released (no record is current), tSeek, tNext,
 // tPrev and tAppend refuse the handle with 21, and tClose may be called again: it does
 // not close the file a second time (the system has freed its number) and releases the
 // handle. 21 for a handle without the magic, and nothing happens.
 int16_t tClose(TableHandle* table);
 
-// Puts back a save that did not finish, then removes a table that opens and closes
-// cleanly (as tExists). 1 on success; else 0 with the error of putting back or of
-// tExists (a file marked read-only gives 10 and stays), or 1 when removing the file
-// fails. Everything is released also when the close fails (13).
+// Locks the table, puts back a save that did not finish, then removes a table that opens
+// cleanly (as tOpen), still locked, so that no one opens it in between. 1 on success;
+// else 0 with the error of putting back or of opening (a file marked read-only gives 10
+// and stays), or 1 when removing the file fails.
 int16_t tDelete(const char* name);
 
 // Cuts a table down to its header: it keeps its fields, name and change counters and
 // holds no records or blocks. The name is used as passed, without the name rules. It
-// first puts back a save that did not finish, then copies the whole file into a new
-// journal (synced) before cutting it, and commits by removing the journal. 1 on success,
-// else 0 with tErrno: the errors of putting back, 3 (cannot open, not a regular file, no
-// write permission bit), the header read's errors (11, 22, 23, 8), 10, 18, 20 (the
-// journal), 13 (closing), 10 (cannot create anew), 12 (writing or syncing the header) or
-// 1 (removing the journal). After a failure once the journal is synced, the next use of
-// the table puts it back as it was.
+// locks the table (27), puts back a save that did not finish, then copies the whole file
+// into a new journal (synced) before cutting it, and commits by removing the journal. 1 on
+// success, else 0 with tErrno: the errors of putting back, 3 (cannot open, not a regular
+// file, no write permission bit), the header read's errors (11, 22, 23, 8), 27 (readers),
+// 10, 18, 20 (the journal), 10 (cannot cut), 12 (writing or syncing the header), 1
+// (removing the journal), 20 (syncing its removal: emptied) or 13 (closing). After a
+// failure once the journal is synced, the next use of the table puts it back as it was.
 int16_t tEmpty(const char* name);
 
 // Keeps the bytes of the table file `name` (a name that passes the name rules) exactly as

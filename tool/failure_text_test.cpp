@@ -107,9 +107,6 @@ TEST(FailureText, InUseAndARefusedJournalSayWhatIsWrong) {
        "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
        "the table (Permission denied): a save needs the table's directory writable, not only "
        "the table (error 10)"},
-      {EEXIST, "/d/tirveksu.db-journal",
-       "cannot write /d/tirveksu.db: cannot create the journal /d/tirveksu.db-journal beside "
-       "the table (File exists) (error 10)"},
       {ENOSPC, "/d/tirveksu.db",
        "cannot write /d/tirveksu.db: unable to create file: No space left on device (error 10)"},
   };

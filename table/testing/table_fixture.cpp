@@ -53,10 +53,10 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
 namespace {
 
 struct Plan {
-  int calls[FaultyIo::kOpCount] = {};
-  int fail_at[FaultyIo::kOpCount] = {};
-  bool sticky[FaultyIo::kOpCount] = {};
-  int error[FaultyIo::kOpCount] = {};
+  int calls[kFileOpCount] = {};
+  int fail_at[kFileOpCount] = {};
+  bool sticky[kFileOpCount] = {};
+  int error[kFileOpCount] = {};
   int open_files = 0;
   int stop_at = 0;  // the write (counted as calls[kWrite]) at which the machine stops
   bool torn = false;
@@ -70,10 +70,11 @@ Plan plan;
 // Counts the call and says whether it is to fail.
 // A failing call sets the errno chosen for it (EIO unless chosen).
 bool failing(FaultyIo::Op op) {
-  const int n = ++plan.calls[op];
-  const int at = plan.fail_at[op];
-  const bool fails = at != 0 && (n == at || (plan.sticky[op] && n > at));
-  if (fails) errno = plan.error[op];
+  const auto index = static_cast<size_t>(op);
+  const int n = ++plan.calls[index];
+  const int at = plan.fail_at[index];
+  const bool fails = at != 0 && (n == at || (plan.sticky[index] && n > at));
+  if (fails) errno = plan.error[index];
   return fails;
 }
 
@@ -91,27 +92,18 @@ int open_reading(const char* path) {
   return file;
 }
 
-int create(const char* path) {
-  if (failing(FaultyIo::kCreate)) return -1;
-  // A stopped machine creates nothing; the number of a fresh empty file stands in, so
-  // that the engine goes on as it would.
-  const int file =
-      plan.stopped ? real_file_io().open_reading("/dev/null") : real_file_io().create(path);
-  if (file >= 0) ++plan.open_files;
-  return file;
-}
-
 int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
   const bool fails = failing(FaultyIo::kRead);
   const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
   if (done > 0) plan.read += done;
-  if (fails) errno = plan.error[FaultyIo::kRead];
+  if (fails) errno = plan.error[static_cast<size_t>(FaultyIo::kRead)];
   return fails ? -1 : done;
 }
 
 int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
   const bool fails = failing(FaultyIo::kWrite);
-  if (!plan.stopped && plan.stop_at != 0 && plan.calls[FaultyIo::kWrite] == plan.stop_at) {
+  if (!plan.stopped && plan.stop_at != 0 &&
+      plan.calls[static_cast<size_t>(FaultyIo::kWrite)] == plan.stop_at) {
     plan.stopped = true;
     if (plan.torn) {
       const int32_t half = real_file_io().write_at(file, buffer, count / 2, offset);
@@ -201,9 +193,9 @@ int real_path(const char* path, char* resolved, size_t size) {
 void release(void* memory) { real_file_io().release(memory); }
 
 constexpr FileIo kFaultyIo = {
-    open_existing, open_reading,   create,   create_new, create_temporary, link, rename,    read_at,
-    write_at,      sync,           truncate, facts,      path_facts,       lock, real_path, close,
-    remove,        sync_directory, allocate, release};
+    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
+    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
+    sync_directory, allocate,     release};
 
 }  // namespace
 
@@ -215,19 +207,20 @@ FaultyIo::FaultyIo() {
 FaultyIo::~FaultyIo() { use_file_io(previous_); }
 
 void FaultyIo::fail(Op op, int nth, bool sticky, int error) {
-  plan.fail_at[op] = plan.calls[op] + nth;
-  plan.sticky[op] = sticky;
-  plan.error[op] = error;
+  const auto index = static_cast<size_t>(op);
+  plan.fail_at[index] = plan.calls[index] + nth;
+  plan.sticky[index] = sticky;
+  plan.error[index] = error;
 }
 
 void FaultyIo::stop_at_write(int nth, bool torn) {
-  plan.stop_at = plan.calls[kWrite] + nth;
+  plan.stop_at = plan.calls[static_cast<size_t>(kWrite)] + nth;
   plan.torn = torn;
 }
 
 bool FaultyIo::stopped() const { return plan.stopped; }
 
-int FaultyIo::calls(Op op) const { return plan.calls[op]; }
+int FaultyIo::calls(Op op) const { return plan.calls[static_cast<size_t>(op)]; }
 
 int64_t FaultyIo::bytes_written() const { return plan.written; }
 

@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "table/file_io.h"
+#include "table/table_name.h"
 #include "table/testing/settings_layout.h"
 
 // A fresh directory for one test, removed with everything in it afterwards.
@@ -19,9 +21,10 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
-  // The table name of `base` inside the directory, and its file.
+  // The table name of `base` inside the directory, its file and its journal.
   std::string table(const std::string& base) const { return path_ + "/" + base; }
-  std::string file(const std::string& base) const { return table(base) + ".db"; }
+  std::string file(const std::string& base) const { return table(base) + kTableFileSuffix; }
+  std::string journal(const std::string& base) const { return file(base) + kJournalSuffix; }
 
  private:
   std::string path_;
@@ -37,39 +40,26 @@ void set_word(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 int32_t long_at(const std::vector<uint8_t>& bytes, size_t offset);
 void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 
+// A seam operation in a test's message: its name.
+inline std::ostream& operator<<(std::ostream& out, FileOp op) {
+  return out << kFileOpNames[static_cast<int>(op)];
+}
+
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing read fills
-// half the buffer and reports -1; a failing write writes half the bytes and reports that many (a
-// torn write); a failing sync, cut, remove or directory sync changes nothing.
+// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing
+// read fills half the buffer and reports -1; a failing write writes half the bytes and
+// reports that many (a torn write); a failing sync, cut, remove or directory sync changes
+// nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
 // (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
 // power had gone; the chosen write itself may be torn (only its first half lands).
 class FaultyIo {
  public:
-  enum Op {
-    kOpen,
-    kOpenReading,
-    kCreate,
-    kRead,
-    kWrite,
-    kSync,
-    kTruncate,
-    kFacts,
-    kClose,
-    kRemove,
-    kSyncDirectory,
-    kAllocate,
-    kCreateNew,
-    kCreateTemporary,
-    kLink,
-    kRename,
-    kPathFacts,
-    kLock,
-    kRealPath,
-    kOpCount
-  };
+  using Op = FileOp;
+  using enum FileOp;
+  static constexpr int kOpCount = kFileOpCount;
 
   FaultyIo();
   ~FaultyIo();

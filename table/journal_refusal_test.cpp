@@ -1,0 +1,376 @@
+// Journals that are damaged, hostile or not a journal at all: what tOpen, tExists and
+// tOpenRead make of each, and what they leave of the table and the journal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "table/file_format.h"
+#include "table/journal.h"
+#include "table/journal_format.h"
+#include "table/table.h"
+#include "table/testing/table_fixture.h"
+
+namespace {
+
+const char* const kNames[] = {"Text"};
+const char* const kTypes[] = {"A100"};
+using Bytes = std::vector<uint8_t>;
+
+// The first record of a journal, its head and its data (one block of 1,024 bytes).
+constexpr size_t kRecord = kJnlHeaderBytes;
+constexpr size_t kRecordData = kRecord + kRecHeadBytes;
+constexpr size_t kBlockBytes = 1024;
+
+void make_committed(const std::string& name) {
+  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
+  ASSERT_NE(t, nullptr);
+  for (int r = 1; r <= 25; ++r) {
+    ASSERT_EQ(tAppend(t), r);
+    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
+  }
+  ASSERT_EQ(tClose(t), 0);
+}
+
+// A save stopped once block 1 was written over its original: the journal holds one whole
+// record (block 1) and the data of a second without its head.
+void crash_a_save(const std::string& name, const char* text) {
+  FaultyIo io;
+  io.stop_at_write(6, false);
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr);
+  tPutField(t, 1, text);
+  tSeek(t, 0, 2);
+  tPutField(t, 1, text);
+  for (int i = 0; i < 10; ++i) tAppend(t);
+  tClose(t);
+  ASSERT_TRUE(io.stopped());
+}
+
+uint32_t u32(const Bytes& b, size_t at) { return static_cast<uint32_t>(long_at(b, at)); }
+void set_u32(Bytes& b, size_t at, uint32_t v) { set_long(b, at, static_cast<int32_t>(v)); }
+
+// Makes the journal header's checksum agree with its bytes again, as a forger would.
+void seal_header(Bytes& j) {
+  set_u32(j, kJnlHeaderChecksum, journal_checksum(u32(j, kJnlSalt), j.data(), kJnlHeaderChecksum));
+}
+// The same for the first record.
+void seal_record(Bytes& j) {
+  // The checksum covers the head before it, then the original bytes.
+  Bytes covered(j.begin() + kRecord, j.begin() + kRecord + kRecChecksum);
+  covered.insert(covered.end(), j.begin() + kRecordData,
+                 j.begin() + kRecordData + u32(j, kRecord + kRecLength));
+  set_u32(j, kRecord + kRecChecksum,
+          journal_checksum(u32(j, kJnlSalt), covered.data(), covered.size()));
+}
+// A new salt, with every checksum of the header made to agree with it.
+void new_salt(Bytes& j, const Bytes& table) {
+  const uint32_t salt = u32(j, kJnlSalt) ^ 0x5A5A5A5Au;
+  set_u32(j, kJnlSalt, salt);
+  set_u32(j, kJnlTableHeaderChecksum,
+          journal_checksum(salt, table.data(), word_at(table, kHdrHeaderSize)));
+  seal_header(j);
+}
+
+enum Outcome {
+  kRolledBack,  // tOpen puts the journal back: the committed table, no journal
+  kDiscarded,   // tOpen removes the journal without putting a record back
+  kRefused,     // 28 from every opening; table and journal (or whatever is there) stay
+};
+
+struct Scene {
+  std::string name, table, journal;
+  Bytes committed, crashed, journal_bytes;
+};
+
+struct JournalCase {
+  const char* what;
+  // Changes the journal (and, where it needs, the table) before the table is opened.
+  void (*change)(Scene& s);
+  Outcome outcome;
+};
+
+void write_journal(Scene& s, const Bytes& j) { write_bytes(s.journal, j); }
+
+const JournalCase kCases[] = {
+    {"the journal as the save left it", [](Scene&) {}, kRolledBack},
+    // A header that does not check is one the save never synced: nothing was overwritten.
+    {"its magic",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlMagic] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its header checksum",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlHeaderChecksum] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"an original length one block too long",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kJnlOriginalLength, u32(j, kJnlOriginalLength) + kBlockBytes);
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"an original length one byte short",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kJnlOriginalLength, u32(j, kJnlOriginalLength) - 1);
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"an original length of 0",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kJnlOriginalLength, 0);
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"another salt",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kJnlSalt, u32(j, kJnlSalt) + 1);
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"another inode",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlInode] ^= 1;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"another header checksum of the table",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlTableHeaderChecksum] ^= 1;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"a byte in the zero bytes",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlZero + kJnlZeroBytes - 1] = 1;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"the table's header changed since",
+     [](Scene& s) {
+       Bytes t = s.crashed;
+       t[kHdrChangeCounterA] ^= 1;
+       write_bytes(s.table, t);
+       s.crashed = t;
+     },
+     kRefused},
+    // A record that does not check was being written when the save stopped: it and
+    // everything after it end the journal.
+    {"its record's offset",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kRecord + kRecOffset] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its record's length",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kRecord + kRecLength] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its record's checksum",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kRecord + kRecChecksum] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"a byte of its record's original bytes",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kRecordData + 7] ^= 1;
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its record's previous offset, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kRecord + kRecPrevious, kRecord);
+       seal_record(j);
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its record reaching past the original length, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kRecord + kRecOffset, u32(j, kJnlOriginalLength) - 8);
+       seal_record(j);
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"its record cut short",
+     [](Scene& s) {
+       Bytes j(s.journal_bytes.begin(), s.journal_bytes.begin() + kRecordData + 500);
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"stale records under a new salt",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       new_salt(j, s.crashed);
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"a journal of another table of the same bytes",
+     [](Scene& s) {
+       const std::string other = s.name + "x";
+       std::filesystem::copy_file(s.table + ".committed", other + kTableFileSuffix);
+       crash_a_save(other, "the other table's save");
+       std::filesystem::copy_file(other + kTableFileSuffix + kJournalSuffix, s.journal,
+                                  std::filesystem::copy_options::overwrite_existing);
+       s.journal_bytes = file_bytes(s.journal);
+     },
+     kRefused},
+    {"a journal of a later format, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJournalMagicNameBytes] = 3;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"a journal of a format unlike any, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJnlMagic] = 'X';
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kDiscarded},
+    {"a journal of the older format",
+     [](Scene& s) {
+       Bytes j(s.journal_bytes.begin(), s.journal_bytes.begin() + 32);
+       j[6] = 1;
+       for (size_t i = 0x10; i < 0x1C; ++i) j[i] = 0;
+       set_u32(j, 0x1C, journal_checksum(u32(j, kJnlSalt), j.data(), 0x1C));
+       j.insert(j.end(), s.journal_bytes.begin() + kRecord, s.journal_bytes.end());
+       write_journal(s, j);
+     },
+     kRefused},
+    {"a link",
+     [](Scene& s) {
+       std::filesystem::rename(s.journal, s.name + ".elsewhere");
+       ASSERT_EQ(symlink((s.name + ".elsewhere").c_str(), s.journal.c_str()), 0);
+     },
+     kRefused},
+    {"a pipe",
+     [](Scene& s) {
+       std::filesystem::remove(s.journal);
+       ASSERT_EQ(mkfifo(s.journal.c_str(), 0600), 0);
+     },
+     kRefused},
+    {"a directory",
+     [](Scene& s) {
+       std::filesystem::remove(s.journal);
+       ASSERT_EQ(mkdir(s.journal.c_str(), 0700), 0);
+     },
+     kRefused},
+};
+
+// What is at a path: its bytes, or a mark for what is not a regular file.
+Bytes what_is_at(const std::string& path) {
+  std::error_code ignored;
+  const auto status = std::filesystem::symlink_status(path, ignored);
+  if (status.type() == std::filesystem::file_type::regular) return file_bytes(path);
+  return Bytes{static_cast<uint8_t>(status.type())};
+}
+
+TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
+  for (const JournalCase& c : kCases) {
+    ScratchDir dir;
+    Scene s;
+    s.name = dir.table("t");
+    s.table = dir.file("t");
+    s.journal = s.table + kJournalSuffix;
+    make_committed(s.name);
+    s.committed = file_bytes(s.table);
+    write_bytes(s.table + ".committed", s.committed);
+    crash_a_save(s.name, "half saved");
+    s.crashed = file_bytes(s.table);
+    s.journal_bytes = file_bytes(s.journal);
+    ASSERT_NE(s.crashed, s.committed);
+    c.change(s);
+    const Bytes table_before = file_bytes(s.table);
+    const Bytes journal_before = what_is_at(s.journal);
+
+    if (c.outcome == kRefused) {
+      EXPECT_EQ(tExists(s.name.c_str()), 0) << c.what;
+      EXPECT_EQ(tErrno, kErrJournalRefused) << c.what;
+      EXPECT_EQ(tOpenRead(s.name.c_str()), nullptr) << c.what;
+      EXPECT_EQ(tErrno, kErrJournalRefused) << c.what;
+    }
+    TableHandle* t = tOpen(s.name.c_str());
+    switch (c.outcome) {
+      case kRolledBack:
+      case kDiscarded:
+        ASSERT_NE(t, nullptr) << c.what << ": " << tErrno;
+        EXPECT_EQ(tClose(t), 0) << c.what;
+        EXPECT_EQ(file_bytes(s.table), c.outcome == kRolledBack ? s.committed : s.crashed)
+            << c.what;
+        EXPECT_FALSE(file_exists(s.journal)) << c.what;
+        break;
+      case kRefused:
+        EXPECT_EQ(t, nullptr) << c.what;
+        EXPECT_EQ(tErrno, kErrJournalRefused) << c.what;
+        EXPECT_EQ(tOsErrno, c.what == std::string("a link") ? ELOOP : 0) << c.what;
+        EXPECT_EQ(std::string(tErrFile()), s.journal) << c.what;
+        EXPECT_EQ(file_bytes(s.table), table_before) << c.what;
+        EXPECT_EQ(what_is_at(s.journal), journal_before) << c.what;
+        break;
+    }
+    if (c.what == std::string("a link")) {
+      EXPECT_EQ(file_bytes(s.name + ".elsewhere"), s.journal_bytes) << c.what;
+    }
+  }
+}
+
+// A record that cannot be read stops the rollback before anything is put back.
+TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_committed(name);
+  crash_a_save(name, "half saved");
+  const Bytes crashed = file_bytes(dir.file("t"));
+  const Bytes journal = file_bytes(dir.journal("t"));
+  // The reads of tOpen: the journal's header, its record's head, then its data.
+  for (int nth : {2, 3}) {
+    {
+      FaultyIo io;
+      io.fail(FaultyIo::kRead, nth);
+      EXPECT_EQ(tOpen(name.c_str()), nullptr) << nth;
+    }
+    EXPECT_EQ(tErrno, kErrBlockRead) << nth;
+    EXPECT_EQ(tOsErrno, EIO) << nth;
+    EXPECT_EQ(file_bytes(dir.file("t")), crashed) << nth;
+    EXPECT_EQ(file_bytes(dir.journal("t")), journal) << nth;
+  }
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tClose(t), 0);
+}
+
+}  // namespace
