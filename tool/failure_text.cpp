@@ -56,7 +56,11 @@ std::string system_text(int16_t error, int system_error) {
 
 // ": " and the file a failure concerns, when that is not the table's own file.
 std::string other_file(const TableLocation& location, const std::string& file) {
-  if (file.empty() || file == location.file || file == location.engine_name + kTableFileSuffix) {
+  // The engine names the table file by its real path: any name ending in ".db" is the
+  // table's own (its journal, temporary, copy or directory end otherwise).
+  const std::size_t suffix = sizeof kTableFileSuffix - 1;
+  if (file.empty() || file == location.file ||
+      (file.size() >= suffix && file.compare(file.size() - suffix, suffix, kTableFileSuffix) == 0)) {
     return "";
   }
   return ": " + file;

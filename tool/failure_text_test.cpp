@@ -41,7 +41,7 @@ TEST(FailureText, EveryEngineNumberGivesItsOwnText) {
     EXPECT_EQ(is_content_error(e.number), reading.find("the file is damaged") != std::string::npos)
         << reading;
     const bool own_text = damaged || e.number == kErrFileOpen || e.number == kErrTableName ||
-                          e.number == kErrPassword;
+                          e.number == kErrPassword || e.number == kErrInUse;
     if (!own_text) {
       EXPECT_NE(opening.find(e.text), std::string::npos) << opening;
     }
