@@ -8,6 +8,7 @@ constexpr char kSs3Introducer = 'O';
 constexpr char kLinuxIntroducer = '[';  // the linux console's Esc [ [ x
 constexpr char kTildeFinal = '~';
 constexpr char kCharacterFinal = 'u';             // Esc [ c ; m u
+constexpr char kPrivateMarker = '>';  // xterm's modifyCursorKeys/modifyFunctionKeys 3: Esc [ > 1 ; m A
 constexpr uint32_t kOtherKeysSelector = 27;       // Esc [ 27 ; m ; c ~
 constexpr size_t kLongestSequence = 32;           // longer than any key's sequence
 constexpr uint32_t kLargestParameter = 0x10FFFF;  // a character code is the largest
@@ -166,7 +167,10 @@ bool KeyDecoder::lookup(std::string_view sequence, TerminalKey* key) const {
   if (introducer == kLinuxIntroducer && sequence.size() > 2 && sequence[2] == kLinuxIntroducer) {
     return false;
   }
-  const std::string_view body = sequence.substr(2, sequence.size() - 3);
+  std::string_view body = sequence.substr(2, sequence.size() - 3);
+  if (introducer == kCsiIntroducer && !body.empty() && body[0] == kPrivateMarker) {
+    body.remove_prefix(1);
+  }
   const char final_byte = sequence.back();
   Parameters parameters;
   if (!parse_parameters(body, &parameters)) return false;
@@ -321,7 +325,7 @@ void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* ke
   switch (state_) {
     case State::kGround:
       if (byte == kEscByte) {
-        start(State::kEscape, byte, now_ms, kEscapeDelayMs);
+        start(State::kEscape, byte, now_ms, escape_delay_ms_);
       } else if (byte < 0x80) {
         emit(character_key(byte, 0, 1), keys);
       } else if (!utf8_) {
@@ -333,11 +337,11 @@ void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* ke
     case State::kEscape:
       if (byte == kCsiIntroducer || byte == kSs3Introducer) {
         state_ = byte == kCsiIntroducer ? State::kCsi : State::kSs3;
-        add(byte, now_ms, kEscapeDelayMs);
+        add(byte, now_ms, kSequenceDelayMs);
       } else if (byte == kEscByte) {
         state_ = State::kEscapeEscape;
         ++length_;
-        deadline_ = now_ms + kEscapeDelayMs;
+        deadline_ = now_ms + escape_delay_ms_;
       } else if (byte < 0x80 || !utf8_) {
         // Esc and one character, unless the terminal type names the pair as a key.
         KeyStroke stroke;
@@ -360,13 +364,14 @@ void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* ke
     case State::kEscapeEscape:
       if (byte == kCsiIntroducer || byte == kSs3Introducer) {
         // Alt and the sequence that follows.
-        start(byte == kCsiIntroducer ? State::kCsi : State::kSs3, kEscByte, now_ms, kEscapeDelayMs);
-        add(byte, now_ms, kEscapeDelayMs);
+        start(byte == kCsiIntroducer ? State::kCsi : State::kSs3, kEscByte, now_ms,
+              escape_delay_ms_);
+        add(byte, now_ms, kSequenceDelayMs);
         alt_ = true;
         ++length_;
       } else {
         emit(esc_key(), keys);
-        start(State::kEscape, kEscByte, now_ms, kEscapeDelayMs);
+        start(State::kEscape, kEscByte, now_ms, escape_delay_ms_);
         step(byte, now_ms, keys);
       }
       return;

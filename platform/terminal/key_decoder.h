@@ -12,13 +12,17 @@
 //     names, or kUnknown, which has no binding anywhere. A byte that cannot go on with a
 //     sequence ends it as kUnknown and is then taken on its own; no part of a sequence ever
 //     comes out as keys of its own.
-//  3. Esc alone, with nothing after it within kEscapeDelayMs, is the Esc key; Esc and one
-//     more key that arrive together are that key with Alt (Esc Esc is two Escs, unless a
-//     sequence follows: rxvt sends Alt with a cursor key as Esc and the key's sequence).
-//     Esc [ and Esc O alone are Alt with [ and with O.
-//  4. Once a sequence is under way (past Esc [ or Esc O), the decoder waits kSequenceDelayMs
-//     for the rest, however the bytes were split into reads; then what came is kUnknown.
-//  5. Every key carries the number of bytes it was made of; the keys of a stream account for
+//  3. Esc alone, with nothing after it within the Esc delay (kEscapeDelayMs unless set), is
+//     the Esc key; Esc and one more key within it are that key with Alt (Esc Esc is two
+//     Escs, unless a sequence follows: rxvt sends Alt with a cursor key as Esc and the key's
+//     sequence). The delay is longer than the pauses of a slow link inside a key's bytes
+//     (kSlowLinkPauseMs), and short enough for Esc to feel prompt.
+//  4. Once a sequence is under way (from Esc [ or Esc O on), the decoder waits
+//     kSequenceDelayMs after each byte for the next, however the bytes were split into
+//     reads; then what came is kUnknown, and Esc [ and Esc O alone are Alt with [ and O.
+//  5. Bracketed paste's brackets (Esc [ 200 ~ and Esc [ 201 ~) are the keys kPasteStart and
+//     kPasteEnd; the keys between them are decoded as any others.
+//  6. Every key carries the number of bytes it was made of; the keys of a stream account for
 //     every byte of it, in order.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 #define KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
@@ -31,8 +35,12 @@
 
 #include "platform/terminal/key_sequences.h"
 
-constexpr int kEscapeDelayMs = 25;     // how long an Esc waits for the rest of a key
-constexpr int kSequenceDelayMs = 500;  // how long a started sequence waits for its end
+constexpr int kSlowLinkPauseMs = 200;  // the longest pause inside a key's bytes that is bridged
+constexpr int kEscapeDelayMs = 225;    // how long an Esc waits for the rest of a key
+constexpr int kSequenceDelayMs = 500;  // how long a started sequence waits for each byte
+constexpr int kPromptEscapeMs = 250;   // a lone Esc is taken within this
+static_assert(kEscapeDelayMs > kSlowLinkPauseMs && kEscapeDelayMs < kPromptEscapeMs);
+static_assert(kSequenceDelayMs > kSlowLinkPauseMs);
 
 enum class TerminalKeyKind : uint8_t {
   kCharacter,  // `character`, with `modifiers` (kModAlt after an Esc)
@@ -56,6 +64,9 @@ class KeyDecoder {
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
   void set_utf8(bool utf8) { utf8_ = utf8; }
+  // The Esc delay (rule 3), in milliseconds; at least 1, so that the bytes of one read stay
+  // together.
+  void set_escape_delay_ms(int delay_ms) { escape_delay_ms_ = delay_ms < 1 ? 1 : delay_ms; }
   // Adds a sequence that the terminal type names for a key; such sequences are looked up
   // before the common table. False (and nothing added) when the bytes are not exactly one
   // sequence, or are one of the keypad's application sequences (which keep their meaning).
@@ -93,6 +104,7 @@ class KeyDecoder {
 
   bool utf8_;
   State state_ = State::kGround;
+  int escape_delay_ms_ = kEscapeDelayMs;
   std::string sequence_;   // the pending sequence's bytes (without a leading extra Esc)
   uint32_t length_ = 0;    // bytes taken by the pending part, the extra Esc included
   bool overflow_ = false;  // the sequence grew past what any key sends

@@ -12,7 +12,8 @@ const char* const kNames[] = {
     "Up",    "Down",      "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",     "Del", "Tab",
     "Enter", "Backspace", "Esc",  "F1",    "F2",   "F3",  "F4",   "F5",   "F6",      "F7",  "F8",
     "F9",    "F10",       "F11",  "F12",   "KP0",  "KP1", "KP2",  "KP3",  "KP4",     "KP5", "KP6",
-    "KP7",   "KP8",       "KP9",  "KP*",   "KP+",  "KP-", "KP.",  "KP/",  "KPEnter",
+    "KP7",   "KP8",       "KP9",  "KP*",   "KP+",  "KP-", "KP.",  "KP/",  "KPEnter", "PasteStart",
+    "PasteEnd",
 };
 
 // A key as the cases write it: modifiers (S- A- C-) and the name, a character in quotes
@@ -100,6 +101,10 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[1;3C", "A-Right"},
       {"\033[1;9D", "A-Left"},  // Meta
       {"\033[1;6H", "S-C-Home"},
+      {"\033[>1;2A", "S-Up"},  // xterm's modifyCursorKeys 3
+      {"\033[>1;5H", "C-Home"},
+      {"\033[>15;5~", "C-F5"},  // modifyFunctionKeys 3
+      {"\033[>3;3~", "A-Del"},
       {"\033O5A", "C-Up"},
       {"\033O1;5A", "C-Up"},
       {"\033[1;2P", "S-F1"},
@@ -132,6 +137,10 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[97;5u", "C-'a'"},
       {"\033[13;2u", "S-U+000D"},
       {"\033[27;5;9~", "C-U+0009"},
+      {"\033[27;5;99~", "C-'c'"},  // modifyOtherKeys 2: Ctrl-C and Ctrl-Z
+      {"\033[27;5;122~", "C-'z'"},
+      {"\033[99;5u", "C-'c'"},
+      {"\033[122;5u", "C-'z'"},
       {"\033[120;3u", "A-'x'"},
       // Sequences that name no key: read to their end, one key without a binding.
       {"\033[99~", "?5"},
@@ -142,7 +151,17 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[[Z", "?4"},
       {"\033[1;0A", "?6"},
       {"\033[0u", "?4"},
-      {"\033[200~x", "?6 'x'"},
+      {"\033[?1;2A", "?7"},  // only > marks a modifier form
+      {"\033[>1;2c", "?7"},
+      // Bracketed paste's brackets, and what comes between them.
+      {"\033[200~x\r\033[201~", "PasteStart 'x' U+000D PasteEnd"},
+      // xterm's Sun function keys, and the keypad without Num Lock as rxvt, st and a VT220
+      // keyboard send it.
+      {"\033[214z", "Home"},
+      {"\033[222z", "PgDn"},
+      {"\033[2z", "Ins"},
+      {"\033Ox", "KP8"},
+      {"\033Ow", "KP7"},
       {"\033[1;2;3;4A", "?10"},
       // Esc, Alt, and what stops a sequence short.
       {"\033", "Esc"},
@@ -208,8 +227,10 @@ struct Pause {
   int ms;
 };
 
-std::string decode_with_pauses(const std::string& bytes, std::vector<Pause> pauses) {
+std::string decode_with_pauses(const std::string& bytes, std::vector<Pause> pauses,
+                               int escape_delay_ms = kEscapeDelayMs) {
   KeyDecoder decoder;
+  decoder.set_escape_delay_ms(escape_delay_ms);
   std::vector<TerminalKey> keys;
   int64_t now = 1000;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -246,8 +267,20 @@ TEST(KeyDecoderTest, TimeTellsEscFromAltAndASplitSequenceStaysWhole) {
       {"a started sequence that never ends", "\033[15x", {{4, kSequenceDelayMs + 1}}, "?4 'x'"},
       {"a character split", "\xE2\x95\x94", {{1, 200}, {2, 200}}, "U+2554"},
       {"Esc Esc, then [B later", "\033\033[B", {{2, kEscapeDelayMs + 5}}, "Esc Esc '[' 'B'"},
+      // A slow link: pauses up to kSlowLinkPauseMs anywhere in a key, and longer ones once
+      // Esc [ or Esc O has come.
+      {"a slow link after Esc", "\033[A", {{1, kSlowLinkPauseMs}}, "Up"},
+      {"a slow link after Esc [", "\033[A", {{2, kSequenceDelayMs - 10}}, "Up"},
+      {"a slow link after Esc O", "\033Ox", {{1, kSlowLinkPauseMs}, {2, 300}}, "KP8"},
+      {"a slow link in Alt with a key", "\033\033[A", {{1, kSlowLinkPauseMs}, {2, 150}}, "A-Up"},
+      {"Esc [ and nothing more", "\033[x", {{2, kSequenceDelayMs + 1}}, "A-'[' 'x'"},
+      {"a slow paste bracket", "\033[200~", {{1, kSlowLinkPauseMs}, {4, 400}}, "PasteStart"},
   };
   for (const auto& c : kCases) EXPECT_EQ(decode_with_pauses(c.bytes, c.pauses), c.keys) << c.name;
+  // The user's own Esc delay (ESCDELAY) replaces the default.
+  EXPECT_EQ(decode_with_pauses("\033x", {{1, 60}}, 50), "Esc 'x'");
+  EXPECT_EQ(decode_with_pauses("\033x", {{1, 40}}, 50), "A-'x'");
+  EXPECT_EQ(decode_with_pauses("\033[A", {{2, 300}}, 0), "Up");
 }
 
 TEST(KeyDecoderTest, TheDeadlineSaysWhenToLookAgain) {

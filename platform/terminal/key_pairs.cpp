@@ -63,18 +63,22 @@ constexpr NamedPairs kNamedPairs[] = {
     {KeyName::kEnter, kEnter, kEnter, {kLineFeedByte, kScanEnter}, {0, kScanEnter}},
     {KeyName::kBackspace, kBackspace, kBackspace, {kDelByte, kScanBackspace}, {0, kScanBackspace}},
     {KeyName::kEscape, kEsc, kEsc, kEsc, {0, kScanEsc}},
-    // The keypad with Num Lock on: Shift gives the cursor key, Ctrl that key's Ctrl form.
-    {KeyName::kKeypad0, {'0', 82}, {0, kScanIns}, {0, 146}, kNoPair},
-    {KeyName::kKeypad1, {'1', 79}, {0, kScanEnd}, {0, 117}, kNoPair},
-    {KeyName::kKeypad2, {'2', 80}, {0, kScanDown}, {0, 145}, kNoPair},
-    {KeyName::kKeypad3, {'3', 81}, {0, kScanPgDn}, {0, 118}, kNoPair},
-    {KeyName::kKeypad4, {'4', 75}, {0, kScanLeft}, {0, 115}, kNoPair},
-    {KeyName::kKeypad5, {'5', 76}, kNoPair, {0, 143}, kNoPair},
-    {KeyName::kKeypad6, {'6', 77}, {0, kScanRight}, {0, 116}, kNoPair},
-    {KeyName::kKeypad7, {'7', 71}, {0, kScanHome}, {0, 119}, kNoPair},
-    {KeyName::kKeypad8, {'8', 72}, {0, kScanUp}, {0, 141}, kNoPair},
-    {KeyName::kKeypad9, {'9', 73}, {0, kScanPgUp}, {0, 132}, kNoPair},
-    {KeyName::kKeypadPoint, {'.', 83}, {0, kScanDel}, {0, 147}, kNoPair},
+    // The keypad without Num Lock: the pairs of its cursor and editing keys, which INT 16h
+    // function 00h gives alike for the keypad's keys and the separate ones (so the bindings
+    // of Up, Home ... take both); the centre key as an enhanced keyboard has it. With Shift a
+    // key types its digit, as Shift reverses Num Lock; Alt with a keypad digit enters a
+    // character code on a PC, which no terminal passes on.
+    {KeyName::kKeypad0, {0, kScanIns}, {'0', 82}, {0, 146}, kNoPair},
+    {KeyName::kKeypad1, {0, kScanEnd}, {'1', 79}, {0, 117}, kNoPair},
+    {KeyName::kKeypad2, {0, kScanDown}, {'2', 80}, {0, 145}, kNoPair},
+    {KeyName::kKeypad3, {0, kScanPgDn}, {'3', 81}, {0, 118}, kNoPair},
+    {KeyName::kKeypad4, {0, kScanLeft}, {'4', 75}, {0, 115}, kNoPair},
+    {KeyName::kKeypad5, {0, 76}, {'5', 76}, {0, 143}, kNoPair},
+    {KeyName::kKeypad6, {0, kScanRight}, {'6', 77}, {0, 116}, kNoPair},
+    {KeyName::kKeypad7, {0, kScanHome}, {'7', 71}, {0, 119}, kNoPair},
+    {KeyName::kKeypad8, {0, kScanUp}, {'8', 72}, {0, 141}, kNoPair},
+    {KeyName::kKeypad9, {0, kScanPgUp}, {'9', 73}, {0, 132}, kNoPair},
+    {KeyName::kKeypadPoint, {0, kScanDel}, {'.', 83}, {0, 147}, kNoPair},
     {KeyName::kKeypadMultiply, {'*', 55}, {'*', 55}, {0, 150}, {0, 55}},
     {KeyName::kKeypadPlus, {'+', 78}, {'+', 78}, {0, 144}, {0, 78}},
     {KeyName::kKeypadMinus, {'-', 74}, {'-', 74}, {0, 142}, {0, 74}},
@@ -140,6 +144,7 @@ Key plain_character_pair(char32_t c) {
   }
   switch (c) {
     case kEnterByte:
+    case kLineFeedByte:  // alacritty's keypad Enter; Ctrl-J reads the same
       return kEnter;
     case kEscByte:
       return kEsc;

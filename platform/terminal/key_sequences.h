@@ -21,7 +21,9 @@
 #include <cstdint>
 
 // The keys that terminals send as sequences, and the few control keys that modifier forms
-// name. F1 to F12 and the keypad keys are consecutive.
+// name. F1 to F12 and the keypad keys are consecutive. The keypad's keys kKeypad0 to
+// kKeypad9 and kKeypadPoint are its keys as they act without Num Lock (Ins, End, Down, ...,
+// Del): with Num Lock on, terminals send the digits themselves.
 enum class KeyName : uint8_t {
   kUp,
   kDown,
@@ -65,6 +67,8 @@ enum class KeyName : uint8_t {
   kKeypadPoint,
   kKeypadDivide,
   kKeypadEnter,
+  kPasteStart,  // bracketed paste's brackets: no keys, they mark what was pasted
+  kPasteEnd,
 };
 constexpr int kFunctionKeyCount = 12;
 
@@ -125,6 +129,17 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OE", {KeyName::kKeypad5, 0}},
     {"\033[G", {KeyName::kKeypad5, 0}},
     {"\033[Z", {KeyName::kTab, kModShift}},
+    // xterm's Sun function keys (xterm -kt sun): the editing keys and the keypad's centre.
+    {"\033[2z", {KeyName::kInsert, 0}},
+    {"\033[3z", {KeyName::kDelete, 0}},
+    {"\033[214z", {KeyName::kHome, 0}},
+    {"\033[220z", {KeyName::kEnd, 0}},
+    {"\033[216z", {KeyName::kPageUp, 0}},
+    {"\033[222z", {KeyName::kPageDown, 0}},
+    {"\033[218z", {KeyName::kKeypad5, 0}},
+    // Bracketed paste, switched on by the program.
+    {"\033[200~", {KeyName::kPasteStart, 0}},
+    {"\033[201~", {KeyName::kPasteEnd, 0}},
     // F1 to F4: xterm, VT100 and tmux (Esc O P ...); rxvt and PuTTY (Esc [ 11 ~ ...); the
     // linux console (Esc [ [ A ..., F5 too).
     {"\033OP", {KeyName::kF1, 0}},
@@ -167,8 +182,11 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OY", {KeyName::kF10, 0}},
     {"\033OZ", {KeyName::kF11, 0}},
     {"\033O[", {KeyName::kF12, 0}},
-    // The keypad in application mode. The linux console sends Esc O Q, R and S for the
-    // keypad's /, * and -: they read as F2 to F4, as every other terminal means them.
+    // The keypad in application mode. rxvt, st and a VT220 keyboard send Esc O p to y and n
+    // for the keypad's keys without Num Lock (with it, the digits themselves): the keys are
+    // the keypad's, whose meaning without Num Lock (Ins, End, Down ...) their BIOS pairs give.
+    // The linux console sends Esc O Q, R and S for the keypad's /, * and -: they read as F2
+    // to F4, as every other terminal means them.
     {"\033Op", {KeyName::kKeypad0, 0}},
     {"\033Oq", {KeyName::kKeypad1, 0}},
     {"\033Or", {KeyName::kKeypad2, 0}},
