@@ -194,9 +194,14 @@ bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
   }
   if (ask_curses) now = monotonic_ms();
   decoder_.expire(now, &decoded_);
+  // More keys at once than the keyboard buffer holds cannot have been typed: a paste that
+  // came without brackets.
+  const bool burst = decoded_.size() > KeyBuffer::kTypedKeyCapacity && !in_paste_;
+  if (burst) in_paste_ = true;
   for (TerminalKey key : decoded_) {
     if (!deliver(pc, key)) break;  // a signal: the rest is dropped, as the driver flushes it
   }
+  if (burst) in_paste_ = false;
   ring_when_quiet(pc, now);
   return resized;
 }
@@ -216,9 +221,9 @@ bool TerminalKeyboard::deliver(PcMachine& pc, TerminalKey key) {
   Key pair;
   const bool paired = bios_key_pair(key, &pair);
   if (in_paste_) {
-    // Only text is pasted; what else a paste holds is left out, and what the buffer cannot
-    // hold of a long paste too (the reader would refuse it).
-    if (paired && printable_pair(pair)) pc.keys.paste(pair);
+    // Only text is pasted; what else a paste holds is left out with the bell, and what the
+    // buffer cannot hold of a long paste too (the reader would refuse it).
+    if (!paired || !printable_pair(pair) || !pc.keys.paste(pair)) beep();
     return true;
   }
   if (!paired) {

@@ -20,7 +20,9 @@
 //  5. Bracketed paste is switched on with the keypad mode (on a terminal with ANSI cursor
 //     addressing) and off by stop() and exit_bytes(). A paste's printable characters go into
 //     the keyboard buffer as pasted (platform/pc.h); its line ends, tabs and other keys are
-//     left out. A typed key that finds the buffer full is lost, with the bell.
+//     left out, with the bell. More keys in one take_input than the buffer holds are a paste
+//     too (a terminal that does not bracket pastes). A typed key that finds the buffer full
+//     is lost, with the bell.
 //  6. The Esc delay is the decoder's, or ESCDELAY's milliseconds when it is set (0 to 10000).
 //  7. Everything here runs only while curses is started.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
