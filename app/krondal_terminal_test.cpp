@@ -90,6 +90,7 @@ void expect_terminal_given_back(PtyTerminal& terminal) {
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.keys_in_application_mode());
+  EXPECT_FALSE(terminal.bracketed_paste());
 }
 
 // Crash signals are the program's own here, not the sanitizer's (which would report them
@@ -283,6 +284,38 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
   }
 }
 
+// Ctrl-Z spelt as a sequence (xterm's modifyOtherKeys 2, CSI u) stops the program as the
+// driver's stop does, and it goes on with its screen; Ctrl-C spelt so ends it.
+TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversKeysDo) {
+  make_accepted_table();
+  const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
+  const std::string run = copy_for_run("spelt");
+  PtyOptions job = options();
+  job.argv = {run + "/krondal"};
+  job.working_directory = run;
+  job.job_control = true;
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(job));
+  ASSERT_TRUE(reach(terminal, Stage::kMenu));
+  const std::string screen_before = terminal.row_text(20);
+  for (const char* ctrl_z : {"\033[27;5;122~", "\033[122;5u"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(ctrl_z)));
+    terminal.send_bytes(ctrl_z);
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.foreground_stopped(); }));
+    expect_terminal_given_back(terminal);
+    terminal.send_signal_to_foreground(SIGCONT);  // fg
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.alternate_screen(); }));
+    EXPECT_TRUE(terminal.wait_for_text(" 5. Path for TIRVEKHP"));
+    EXPECT_EQ(terminal.row_text(20), screen_before);
+    EXPECT_TRUE(terminal.bracketed_paste());
+  }
+  terminal.send_bytes("\033[27;5;99~");
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
+  expect_terminal_given_back(terminal);
+  EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
+}
+
 // Where `text` first stands on the screen, as row * 1000 + column, or -1.
 int find_on_screen(const PtyTerminal& terminal, const std::string& text) {
   for (int row = 0; row < terminal.rows(); ++row) {
@@ -353,12 +386,14 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
 }
 
 void signal_matrix(KrondalTerminalTest& test, Stage stage) {
-  enum class How { kSignal, kCtrlC, kCrash };
+  // Ctrl-C from the terminal driver, and spelt as xterm's modifyOtherKeys and CSI u spell it.
+  enum class How { kSignal, kCtrlC, kCtrlCOtherKeys, kCtrlCCsiU, kCrash };
   const struct {
     int signal_number;
     How how;
   } kCases[] = {
-      {SIGINT, How::kCtrlC},   {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},
+      {SIGINT, How::kCtrlC},   {SIGINT, How::kCtrlCOtherKeys}, {SIGINT, How::kCtrlCCsiU},
+      {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},
       {SIGHUP, How::kSignal},  {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},
       {SIGXFSZ, How::kSignal}, {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},
       {SIGUSR1, How::kSignal}, {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},
@@ -387,6 +422,10 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
     PtyTerminal& terminal = *runs[i].terminal;
     if (kCases[i].how == How::kCtrlC) {
       terminal.type("c", kCtrl);
+    } else if (kCases[i].how == How::kCtrlCOtherKeys) {
+      terminal.send_bytes("\033[27;5;99~");
+    } else if (kCases[i].how == How::kCtrlCCsiU) {
+      terminal.send_bytes("\033[99;5u");
     } else {
       terminal.send_signal(kCases[i].signal_number);
     }
@@ -405,8 +444,8 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
     for (size_t i = 0; i < count; ++i) deliver(i);
   }
   for (size_t i = 0; i < count; ++i) {
-    SCOPED_TRACE(std::string(strsignal(kCases[i].signal_number)) +
-                 (kCases[i].how == How::kCtrlC ? " by Ctrl-C" : ""));
+    SCOPED_TRACE(std::string(strsignal(kCases[i].signal_number)) + " by way " +
+                 std::to_string(static_cast<int>(kCases[i].how)));
     PtyTerminal& terminal = *runs[i].terminal;
     ASSERT_TRUE(terminal.wait_exit());
     if (kCases[i].how == How::kCrash) {
