@@ -2,8 +2,8 @@
 // the one TERM names, and a paste: nothing is taken apart into keys of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -173,7 +173,7 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
     Stage stage;
     bool bracketed;
   } kCases[] = {
-      {Stage::kQuestion, true}, {Stage::kMenu, true},  {Stage::kEntry, true},
+      {Stage::kQuestion, true},  {Stage::kMenu, true},  {Stage::kEntry, true},
       {Stage::kQuestion, false}, {Stage::kMenu, false}, {Stage::kEntry, false},
   };
   // Each case in a directory of its own, all started at once: their title screens pass

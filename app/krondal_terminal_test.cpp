@@ -393,12 +393,12 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
     How how;
   } kCases[] = {
       {SIGINT, How::kCtrlC},   {SIGINT, How::kCtrlCOtherKeys}, {SIGINT, How::kCtrlCCsiU},
-      {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},
-      {SIGHUP, How::kSignal},  {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},
-      {SIGXFSZ, How::kSignal}, {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},
-      {SIGUSR1, How::kSignal}, {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},
-      {SIGPROF, How::kSignal}, {SIGSEGV, How::kCrash},  {SIGBUS, How::kCrash},
-      {SIGFPE, How::kCrash},   {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
+      {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},        {SIGHUP, How::kSignal},
+      {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},        {SIGXFSZ, How::kSignal},
+      {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},        {SIGUSR1, How::kSignal},
+      {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},      {SIGPROF, How::kSignal},
+      {SIGSEGV, How::kCrash},  {SIGBUS, How::kCrash},          {SIGFPE, How::kCrash},
+      {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
   };
   test.make_accepted_table();
   const std::string table_before = file_bytes(test.dir_ + "/tirveksu.db");

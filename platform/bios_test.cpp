@@ -68,7 +68,7 @@ TEST_F(BiosTest, APasteIsTypedOnlyWhereTheCursorShows) {
     const char* name;
     bool cursor_hidden;
     int reads;
-    int refused;  // the read after which the reader rings the bell (refuses the key), or -1
+    int refused;       // the read after which the reader rings the bell (refuses the key), or -1
     const char* read;  // the characters the reads got
     int beeps;
   } kCases[] = {

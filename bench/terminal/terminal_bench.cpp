@@ -296,8 +296,8 @@ int main(int argc, char** argv) {
               krondal_waiting, minimal_waiting, krondal_waiting / minimal_waiting);
   std::printf("  %-36s %10.1f %10.1f\n", "wake-ups per idle second (menu)",
               krondal.idle_wakeups_per_second, minimal.idle_wakeups_per_second);
-  std::printf("  %-36s %10.4f %10.4f\n", "CPU per idle second (ms)",
-              krondal.idle_cpu_ms_per_second, minimal.idle_cpu_ms_per_second);
+  std::printf("  %-36s %10.4f %10.4f\n", "CPU per idle second (ms)", krondal.idle_cpu_ms_per_second,
+              minimal.idle_cpu_ms_per_second);
   std::printf("  %-36s %10.1f %10.1f %8.2f\n", "bytes per Down key", krondal.bytes_per_key,
               minimal.bytes_per_key, krondal.bytes_per_key / minimal.bytes_per_key);
   std::printf("  %-36s %10ld %10ld %8.2f\n", "peak RSS (kB)", krondal.peak_rss_kb,
@@ -316,9 +316,10 @@ int main(int argc, char** argv) {
                  kIdleWakeupsLimit);
   all &= verdict("bytes per key, krondal / minimal", krondal.bytes_per_key / minimal.bytes_per_key,
                  kPerKeyRatioLimit);
-  all &= verdict("peak RSS, krondal / minimal",
-                 static_cast<double>(krondal.peak_rss_kb) / static_cast<double>(minimal.peak_rss_kb),
-                 kPeakRssRatioLimit);
+  all &=
+      verdict("peak RSS, krondal / minimal",
+              static_cast<double>(krondal.peak_rss_kb) / static_cast<double>(minimal.peak_rss_kb),
+              kPeakRssRatioLimit);
   all &= verdict("CPU of the title wait (ms)", title_cpu, kTitleWaitCpuLimitMs);
   all &= verdict("exec to title screen (ms)", exec_ms, kExecToTitleLimitMs);
   all &= verdict("peak RSS (kB)", static_cast<double>(krondal.peak_rss_kb), kPeakRssLimitKb);
