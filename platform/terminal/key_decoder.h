@@ -85,10 +85,91 @@ class KeyDecoder {
   // When the pending part's time runs out (the clock of feed), or -1 when nothing waits.
   int64_t deadline() const { return pending() ? deadline_ : -1; }
 
- private:
-  enum class State { kGround, kEscape, kEscapeEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+  // The parameters of a sequence: up to kMostParameters numbers separated by ";" (an empty
+  // one counts as 1).
+  static constexpr int kMostParameters = 3;
+  struct Parameters {
+    int count = 0;
+    uint32_t value[kMostParameters] = {};
+  };
 
+ private:
+  // The states: what the pending bytes are so far.
+  enum class State : uint8_t {
+    kGround,         // nothing pending
+    kEscape,         // Esc
+    kEscapeEscape,   // Esc Esc
+    kCsiEntry,       // Esc [ (after an extra Esc too)
+    kCsiParameters,  // Esc [ and parameter or intermediate bytes
+    kCsiLinux,       // Esc [ [
+    kSs3Entry,       // Esc O
+    kSs3Parameters,  // Esc O and parameter bytes
+    kUtf8,           // the lead byte of a UTF-8 character and some of its continuation bytes
+  };
+  static constexpr int kStateCount = 9;
+  // What a byte is to the states.
+  enum class ByteClass : uint8_t {
+    kEsc,
+    kCsiIntroducer,  // [
+    kSs3Introducer,  // O
+    kFinal,          // any other of 0x40 to 0x7E
+    kParameter,      // 0x30 to 0x3F
+    kFormFinal,      // a byte outside those that ends a modifier form (rxvt's $)
+    kIntermediate,   // any other of 0x20 to 0x2F
+    kControl,        // the other control bytes, and DEL
+    kContinuation,   // 0x80 to 0xBF in a UTF-8 locale
+    kLead,           // 0xC0 to 0xFF in a UTF-8 locale
+    kNarrow,         // 0x80 to 0xFF in any other locale
+  };
+  static constexpr int kByteClassCount = 11;
+  // What a byte does in a state: the routines below, in this order.
+  enum class Action : uint8_t {
+    kEmitCharacter,
+    kEmitNarrow,
+    kStartEscape,
+    kSecondEscape,
+    kEscapeThenAgain,
+    kAltCharacter,
+    kLeadUtf8,
+    kContinueUtf8,
+    kCollect,
+    kAltIntroduce,
+    kFinish,
+    kCutShort,
+  };
+  static constexpr int kActionCount = 12;
+  // What the pending bytes become when their time runs out.
+  enum class PendingEnd : uint8_t { kNothing, kEsc, kTwoEscs, kAltIntroducer, kUnknown };
+  struct Transition {
+    Action action;
+    State next;  // for kCollect and kAltIntroduce
+  };
+  struct StateRow {
+    Transition on[kByteClassCount];
+    PendingEnd end;
+  };
+  using Routine = void (KeyDecoder::*)(uint8_t byte, int64_t now_ms, State next,
+                                       std::vector<TerminalKey>* keys);
+  struct Transitions;  // the transitions the table below is written with
+  static const StateRow kStates[kStateCount];
+  static const Routine kActions[kActionCount];
+
+  ByteClass classify(uint8_t byte) const;
+  // Takes one byte: the transition of the state and the byte's class.
   void step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
+  void emit_character(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void emit_narrow(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void start_escape(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void second_escape(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void escape_then_again(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void alt_character(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void lead_utf8(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void continue_utf8(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void collect(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void alt_introduce(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void finish(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void cut_short(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+
   void start(State state, uint8_t byte, int64_t now_ms, int delay_ms);
   void add(uint8_t byte, int64_t now_ms, int delay_ms);
   // Ends the pending sequence, complete.
@@ -98,7 +179,14 @@ class KeyDecoder {
   bool start_utf8(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
   void emit(TerminalKey key, std::vector<TerminalKey>* keys);
   void reset();
+  // The key a whole sequence names: the terminal type's, the common table's, or a modifier
+  // form's (key_sequences.h).
   bool lookup(std::string_view sequence, TerminalKey* key) const;
+  static bool is_of_form(const ModifierForm& form, char introducer, char final_byte,
+                         const Parameters& parameters);
+  bool form_key(const ModifierForm& form, char introducer, char final_byte,
+                const Parameters& parameters, TerminalKey* key) const;
+  static bool named_key(KeyStroke stroke, uint8_t modifiers, TerminalKey* key);
   bool lookup_exact(std::string_view sequence, KeyStroke* key) const;
   static bool lookup_exact_common(std::string_view sequence, KeyStroke* key);
 

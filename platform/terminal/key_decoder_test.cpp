@@ -9,11 +9,11 @@
 namespace {
 
 const char* const kNames[] = {
-    "Up",    "Down",      "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",     "Del", "Tab",
-    "Enter", "Backspace", "Esc",  "F1",    "F2",   "F3",  "F4",   "F5",   "F6",      "F7",  "F8",
-    "F9",    "F10",       "F11",  "F12",   "KP0",  "KP1", "KP2",  "KP3",  "KP4",     "KP5", "KP6",
-    "KP7",   "KP8",       "KP9",  "KP*",   "KP+",  "KP-", "KP.",  "KP/",  "KPEnter", "PasteStart",
-    "PasteEnd",
+    "Up",  "Down", "Left",  "Right",     "Home", "End",     "PgUp",       "PgDn",     "Ins",
+    "Del", "Tab",  "Enter", "Backspace", "Esc",  "F1",      "F2",         "F3",       "F4",
+    "F5",  "F6",   "F7",    "F8",        "F9",   "F10",     "F11",        "F12",      "KP0",
+    "KP1", "KP2",  "KP3",   "KP4",       "KP5",  "KP6",     "KP7",        "KP8",      "KP9",
+    "KP*", "KP+",  "KP-",   "KP.",       "KP/",  "KPEnter", "PasteStart", "PasteEnd",
 };
 
 // A key as the cases write it: modifiers (S- A- C-) and the name, a character in quotes

@@ -10,9 +10,9 @@
 //     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, and the older
 //     forms Esc O m A and Esc O 1 ; m A are Esc O A (m - 1 is the sum of kShift 1, kAlt 2,
 //     kCtrl 4 and Meta 8, which counts as Alt). rxvt's $, ^ and @ in place of ~ add Shift,
-//     Ctrl and both (kTildeVariants). An extra Esc before a sequence adds Alt.
+//     Ctrl and both. An extra Esc before a sequence adds Alt. kModifierForms lists them.
 //  3. Characters with modifiers that terminals report on request (Esc [ c ; m u and
-//     Esc [ 27 ; m ; c ~) are the character c with those modifiers.
+//     Esc [ 27 ; m ; c ~) are the character c with those modifiers (kModifierForms too).
 //  4. Where two terminals send the same bytes for different keys, the table holds one: the
 //     choices are noted beside the entries.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_SEQUENCES_H_
@@ -206,15 +206,47 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OM", {KeyName::kKeypadEnter, 0}},
 };
 
-// rxvt's modified editing and function keys end in these instead of ~.
-struct TildeVariant {
-  char final_byte;
-  uint8_t modifiers;
+// The modifier forms (rules 2 and 3): a sequence with parameters that is another key (a
+// letter key, Esc [ X or Esc O X, or a tilde key, Esc [ n ~) or a character, with
+// modifiers. A sequence is of a form when its introducer, final byte and count of
+// parameters are the form's (and its first parameter, where the form names one); then it
+// is the form's key or none. An Esc [ sequence may carry xterm's private marker > before its
+// parameters (modifyCursorKeys and modifyFunctionKeys 3): Esc [ > 1 ; 2 A is Esc [ 1 ; 2 A.
+enum class FormBase : uint8_t {
+  kLetterKey,  // the key of the final byte under either introducer
+  kTildeKey,   // the key of Esc [ n ~, n the parameter at key_at
+  kCharacter,  // the character whose code is the parameter at key_at
 };
-inline constexpr TildeVariant kTildeVariants[] = {
-    {'$', kModShift},
-    {'^', kModCtrl},
-    {'@', kModCtrl | kModShift},
+constexpr char kAnyFinal = '\0';     // in final_byte: any final byte
+constexpr char kAnyCapital = '\1';   // in final_byte: A to Z
+constexpr uint32_t kAnyFirst = 0;    // in first: any first parameter
+constexpr int8_t kNoParameter = -1;  // in modifier_at: no modifier parameter
+constexpr char kPrivateMarker = '>';
+struct ModifierForm {
+  char introducer;
+  char final_byte;
+  uint8_t parameters;
+  uint32_t first;
+  FormBase base;
+  int8_t key_at;       // the parameter that names the tilde key or the character
+  int8_t modifier_at;  // the parameter m (m - 1 the modifier bits), or kNoParameter
+  uint8_t modifiers;   // modifiers the form itself adds
+};
+inline constexpr ModifierForm kModifierForms[] = {
+    // xterm and its kin: Esc [ 1 ; m A, Esc [ n ; m ~; the older Esc O m A, Esc O 1 ; m A.
+    {'[', kAnyCapital, 2, 1, FormBase::kLetterKey, kNoParameter, 1, 0},
+    {'[', '~', 2, kAnyFirst, FormBase::kTildeKey, 0, 1, 0},
+    {'O', kAnyFinal, 1, kAnyFirst, FormBase::kLetterKey, kNoParameter, 0, 0},
+    {'O', kAnyFinal, 2, 1, FormBase::kLetterKey, kNoParameter, 1, 0},
+    // rxvt's modified editing and function keys: $, ^ and @ in place of ~.
+    {'[', '$', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModShift},
+    {'[', '^', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl},
+    {'[', '@', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl | kModShift},
+    // Characters reported with their modifiers: Esc [ c u and Esc [ c ; m u (CSI u), and
+    // xterm's modifyOtherKeys Esc [ 27 ; m ; c ~.
+    {'[', 'u', 1, kAnyFirst, FormBase::kCharacter, 0, kNoParameter, 0},
+    {'[', 'u', 2, kAnyFirst, FormBase::kCharacter, 0, 1, 0},
+    {'[', '~', 3, 27, FormBase::kCharacter, 2, 1, 0},
 };
 
 // The terminfo capabilities that name keys, and the keys they name. Only what means the
