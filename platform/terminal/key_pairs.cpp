@@ -202,6 +202,7 @@ Key ctrl_character_pair(char32_t c) {
     case '[':
       return {kEscByte, ascii_scan('[')};
     case kEnterByte:
+    case kLineFeedByte:  // a line feed is Enter
       return {kLineFeedByte, kScanEnter};
     case kTabByte:
       return {0, 148};

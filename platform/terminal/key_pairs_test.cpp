@@ -104,6 +104,8 @@ TEST(KeyPairsTest, KeysBecomeTheirBiosPairs) {
       {"Ctrl with a reported z: the stop character", ch('z', kModCtrl), 26, 44},
       {"Ctrl with a reported [", ch('[', kModCtrl), 27, 26},
       {"Ctrl with a reported Enter", ch(13, kModCtrl), 10, 28},
+      {"Ctrl with a reported line feed: Ctrl-Enter", ch(10, kModCtrl), 10, 28},
+      {"Alt with a line feed: Alt-Enter", ch(10, kModAlt), 0, 28},
       {"Shift with a reported Tab", ch(9, kModShift), 0, 15},
       {"keypad 7 without Num Lock: Home", named(KeyName::kKeypad7), 0, 71},
       {"keypad 8 without Num Lock: Up", named(KeyName::kKeypad8), 0, 72},
