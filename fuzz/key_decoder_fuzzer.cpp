@@ -37,6 +37,9 @@ constexpr int kPausesMs[] = {0,
 // Esc delays: the default, and what a user's ESCDELAY may make it.
 constexpr int kEscapeDelaysMs[] = {kEscapeDelayMs, 1, 50, 1000};
 
+// A locale whose even high bytes are characters (ISO 8859-1's) and odd ones none.
+char32_t half_a_locale(uint8_t byte) { return byte % 2 == 0 ? byte : kNoCharacter; }
+
 struct Stream {
   std::string bytes;
   std::vector<int64_t> times;  // when each byte was read
@@ -105,7 +108,7 @@ void check(const Stream& stream, const std::vector<TerminalKey>& keys, int escap
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  KeyDecoder decoder(provider.ConsumeBool());
+  KeyDecoder decoder(provider.ConsumeBool(), half_a_locale);
   const int escape_delay_ms = provider.PickValueInArray(kEscapeDelaysMs);
   decoder.set_escape_delay_ms(escape_delay_ms);
   // The longest pause that may change nothing.

@@ -14,6 +14,7 @@ constexpr int kMostParameters = KeyDecoder::kMostParameters;
 constexpr uint8_t kModifierBits = kModShift | kModAlt | kModCtrl;
 
 // UTF-8: lead bytes of two, three and four byte characters, and the least code of each.
+constexpr uint8_t kFirstHighByte = 0x80;
 constexpr uint8_t kContinuationMask = 0xC0;
 constexpr uint8_t kContinuationBits = 0x80;
 constexpr uint8_t kPayloadMask = 0x3F;
@@ -50,13 +51,11 @@ bool is_character(char32_t code) {
   return code > 0 && code <= kLastCharacter && (code < kFirstSurrogate || code > kLastSurrogate);
 }
 
-TerminalKey character_key(char32_t character, uint8_t modifiers, uint32_t length,
-                          bool narrow = false) {
+TerminalKey character_key(char32_t character, uint8_t modifiers, uint32_t length) {
   TerminalKey key;
   key.kind = TerminalKeyKind::kCharacter;
   key.character = character;
   key.modifiers = modifiers;
-  key.narrow = narrow;
   key.length = length;
   return key;
 }
@@ -388,7 +387,7 @@ bool KeyDecoder::start_utf8(uint8_t byte, int64_t now_ms, std::vector<TerminalKe
 }
 
 KeyDecoder::ByteClass KeyDecoder::classify(uint8_t byte) const {
-  if (byte >= 0x80) {
+  if (byte >= kFirstHighByte) {
     if (!utf8_) return ByteClass::kNarrow;
     return (byte & kContinuationMask) == kContinuationBits ? ByteClass::kContinuation
                                                            : ByteClass::kLead;
@@ -414,7 +413,13 @@ void KeyDecoder::emit_character(uint8_t byte, int64_t, State, std::vector<Termin
 }
 
 void KeyDecoder::emit_narrow(uint8_t byte, int64_t, State, std::vector<TerminalKey>* keys) {
-  emit(character_key(byte, 0, 1, true), keys);
+  emit(narrow_key(byte, 0, 1), keys);
+}
+
+TerminalKey KeyDecoder::narrow_key(uint8_t byte, uint8_t modifiers, uint32_t length) const {
+  const char32_t character = narrow_ == nullptr ? kNoCharacter : narrow_(byte);
+  return character == kNoCharacter ? unknown_key(length)
+                                   : character_key(character, modifiers, length);
 }
 
 void KeyDecoder::start_escape(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>*) {
@@ -438,7 +443,8 @@ void KeyDecoder::alt_character(uint8_t byte, int64_t, State, std::vector<Termina
   // Esc and one character, unless the terminal type names the pair as a key.
   KeyStroke stroke;
   sequence_.push_back(static_cast<char>(byte));
-  TerminalKey key = character_key(byte, kModAlt, 2, byte >= 0x80);
+  TerminalKey key =
+      byte < kFirstHighByte ? character_key(byte, kModAlt, 2) : narrow_key(byte, kModAlt, 2);
   if (lookup_exact(sequence_, &stroke)) {
     key = TerminalKey{};
     named_key(stroke, 0, &key);

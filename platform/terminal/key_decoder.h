@@ -51,19 +51,28 @@ enum class TerminalKeyKind : uint8_t {
 struct TerminalKey {
   TerminalKeyKind kind = TerminalKeyKind::kUnknown;
   KeyName name = KeyName::kUp;
-  // A Unicode character; outside a UTF-8 locale (narrow), a byte of the locale's own set.
-  char32_t character = 0;
+  char32_t character = 0;  // a Unicode character
   uint8_t modifiers = 0;
-  bool narrow = false;
   uint32_t length = 0;  // bytes of input it was made of
 };
 
+// The Unicode character of a byte from 0x80 up in the locale's own character set, or
+// kNoCharacter.
+using NarrowCharacter = char32_t (*)(uint8_t byte);
+constexpr char32_t kNoCharacter = 0;
+
 class KeyDecoder {
  public:
-  // utf8: bytes from 0x80 up are UTF-8; otherwise each is a character of its own (narrow).
-  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // utf8: bytes from 0x80 up are UTF-8; otherwise each is a character of the locale's own
+  // set, which `narrow` gives in Unicode (kNoCharacter: the locale has none there; without
+  // `narrow` no byte from 0x80 up is a character).
+  explicit KeyDecoder(bool utf8 = true, NarrowCharacter narrow = nullptr)
+      : utf8_(utf8), narrow_(narrow) {}
 
-  void set_utf8(bool utf8) { utf8_ = utf8; }
+  void set_locale(bool utf8, NarrowCharacter narrow) {
+    utf8_ = utf8;
+    narrow_ = narrow;
+  }
   // The Esc delay (rule 3), in milliseconds; at least 1, so that the bytes of one read stay
   // together.
   void set_escape_delay_ms(int delay_ms) { escape_delay_ms_ = delay_ms < 1 ? 1 : delay_ms; }
@@ -190,7 +199,11 @@ class KeyDecoder {
   bool lookup_exact(std::string_view sequence, KeyStroke* key) const;
   static bool lookup_exact_common(std::string_view sequence, KeyStroke* key);
 
+  // A byte of the locale's own set as a key: its character, or kUnknown.
+  TerminalKey narrow_key(uint8_t byte, uint8_t modifiers, uint32_t length) const;
+
   bool utf8_;
+  NarrowCharacter narrow_;
   State state_ = State::kGround;
   int escape_delay_ms_ = kEscapeDelayMs;
   std::string sequence_;   // the pending sequence's bytes (without a leading extra Esc)

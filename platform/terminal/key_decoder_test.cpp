@@ -26,7 +26,6 @@ std::string describe(const TerminalKey& key) {
   if (key.modifiers & kModAlt) out += "A-";
   if (key.modifiers & kModCtrl) out += "C-";
   if (key.kind == TerminalKeyKind::kNamed) return out + kNames[static_cast<int>(key.name)];
-  if (key.narrow) return out + "byte " + std::to_string(key.character);
   if (key.character == 27 && key.modifiers == 0) return "Esc";
   if (key.character > 0x20 && key.character < 0x7F) {
     return out + "'" + static_cast<char>(key.character) + "'";
@@ -215,10 +214,15 @@ TEST(KeyDecoderTest, ASequenceLongerThanAnyKeysIsStillOneKey) {
   EXPECT_EQ(describe(decode(KeyDecoder(), bytes)), "?1003 'b'");
 }
 
+// A locale of ISO 8859-1 without its 0xC3.
+char32_t latin1_but_c3(uint8_t byte) { return byte == 0xC3 ? kNoCharacter : byte; }
+
 TEST(KeyDecoderTest, OutsideUtf8EachHighByteIsACharacterOfTheLocale) {
-  const KeyDecoder narrow(false);
-  EXPECT_EQ(describe(decode(narrow, "\xE9\xC3\xA9")), "byte 233 byte 195 byte 169");
-  EXPECT_EQ(describe(decode(narrow, "\033\xE9")), "A-byte 233");
+  const KeyDecoder narrow(false, latin1_but_c3);
+  EXPECT_EQ(describe(decode(narrow, "\xE9\xC3\xA9")), "U+00E9 ?1 U+00A9");
+  EXPECT_EQ(describe(decode(narrow, "\033\xE9\033\xC3")), "A-U+00E9 ?2");
+  // Without the locale's characters, no high byte is one.
+  EXPECT_EQ(describe(decode(KeyDecoder(false), "\xE9")), "?1");
 }
 
 // A byte stream with a pause before some bytes: {offset, milliseconds}.

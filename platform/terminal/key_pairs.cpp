@@ -233,7 +233,6 @@ bool bios_key_pair(const TerminalKey& key, Key* pair) {
   Key found = kNoPair;
   switch (key.kind) {
     case TerminalKeyKind::kCharacter:
-      if (key.narrow) return false;
       found = character_pair(key.character, key.modifiers);
       break;
     case TerminalKeyKind::kNamed:

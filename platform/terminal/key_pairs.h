@@ -32,8 +32,7 @@
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 
-// Fills *pair and returns true when the key has a BIOS pair; false when it has none. A narrow
-// character must have been made Unicode first.
+// Fills *pair and returns true when the key has a BIOS pair; false when it has none.
 bool bios_key_pair(const TerminalKey& key, Key* pair);
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_

@@ -132,8 +132,6 @@ TEST(KeyPairsTest, KeysBecomeTheirBiosPairs) {
 }
 
 TEST(KeyPairsTest, KeysThatAPcDoesNotHaveGiveNone) {
-  TerminalKey narrow = ch(0xE9);
-  narrow.narrow = true;
   const struct {
     const char* name;
     TerminalKey key;
@@ -146,7 +144,6 @@ TEST(KeyPairsTest, KeysThatAPcDoesNotHaveGiveNone) {
       {"a paste's opening bracket", named(KeyName::kPasteStart)},
       {"a paste's closing bracket", named(KeyName::kPasteEnd)},
       {"a sequence that names no key", TerminalKey{}},
-      {"a byte not yet made Unicode", narrow},
   };
   for (const auto& c : kCases) {
     Key pair;

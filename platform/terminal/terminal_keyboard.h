@@ -1,7 +1,8 @@
 // The keyboard side of the terminal backend: reads the bytes that the terminal sends,
 // decodes them (platform/terminal/key_decoder.h) with the terminal type's own key strings
 // first, and puts BIOS pairs (platform/terminal/key_pairs.h) into the machine's keyboard
-// buffer; rings the bell for keys that have none, and for the kit's refusals.
+// buffer; rings the bell for keys that have none, and for the kit's refusals. What it reads
+// and asks of the terminal goes through platform/terminal/keyboard_sources.h.
 //
 // Conventions:
 //  1. Curses only carries the bytes: its own key decoding is off (stdscr's keypad flag is
@@ -24,7 +25,8 @@
 //     too (a terminal that does not bracket pastes). A typed key that finds the buffer full
 //     is lost, with the bell.
 //  6. The Esc delay is the decoder's, or ESCDELAY's milliseconds when it is set (0 to 10000).
-//  7. Everything here runs only while curses is started.
+//  7. The terminal type's key strings are those of kTerminfoKeys and kTerminfoKeyStems
+//     (platform/terminal/key_sequences.h), read at start().
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 
@@ -34,6 +36,7 @@
 
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard_sources.h"
 
 // How long the input stays quiet before a bell asked for rings.
 constexpr int kBellQuietMs = 25;
@@ -47,7 +50,9 @@ constexpr uint8_t kStopCharacter = 0x1A;
 
 class TerminalKeyboard {
  public:
-  TerminalKeyboard() = default;
+  // The sources must outlive the keyboard.
+  TerminalKeyboard(KeyByteSource& bytes, KeyCapabilitySource& capabilities)
+      : bytes_(bytes), capabilities_(capabilities) {}
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
@@ -77,8 +82,11 @@ class TerminalKeyboard {
  private:
   void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
   // Puts one decoded key into pc.keys (convention 4 and 5); false after a signal.
-  bool deliver(PcMachine& pc, TerminalKey key);
+  bool deliver(PcMachine& pc, const TerminalKey& key);
   void note_input(int64_t now_ms);
+  bool ansi_terminal() const;
+  int escape_delay_from_environment() const;
+  void add_terminal_keys();
   // Reads the bytes waiting on standard input at once; only when a poll found some, as the
   // read would block otherwise. True when more may be waiting (the read filled its buffer,
   // or found nothing).
@@ -86,6 +94,8 @@ class TerminalKeyboard {
 
   void transmit();
 
+  KeyByteSource& bytes_;
+  KeyCapabilitySource& capabilities_;
   bool started_ = false;
   bool dec_keypad_ = false;  // convention 2
   bool bracketed_paste_ = false;
