@@ -25,6 +25,9 @@
 //     when the window's option says so, otherwise on the window's cursor. It moves when a
 //     window is displayed, selected, shown with window_show_cursor or typed into, not on
 //     every window_write.
+//  9. The kit also keeps pc().cursor_target, the place a hidden cursor rests on for screen
+//     readers: the bar of the menu being read, else the current window's cursor (see
+//     platform/cursor_target.h). It is kept up to date by every operation.
 #ifndef KRONDAL_PLATFORM_KIT_H_
 #define KRONDAL_PLATFORM_KIT_H_
 

@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <new>
 
-#include "platform/window_stack.h"
-
 int16_t kit_errno = 0;
 
 namespace {
@@ -85,7 +83,6 @@ Window* kit_new_window(int16_t rows, int16_t columns, int16_t attribute) {
 
 void kit_delete_window(Window* window) {
   KitState& state = kit();
-  if (window->shown) window_stack_remove(window);
   if (state.current == window) state.current = nullptr;
   for (Menu* menu : state.menus) {
     if (menu->previous_current == window) menu->previous_current = nullptr;
@@ -108,20 +105,4 @@ void kit_delete_menu(Menu* menu) {
 
 void kit_set_page(uint8_t page) {
   if (page < kDisplayPages) kit().page = page;
-}
-
-void kit_reset() {
-  KitState& state = kit();
-  while (!state.menus.empty()) kit_delete_menu(state.menus.back());
-  while (!state.windows.empty()) kit_delete_window(state.windows.back());
-  for (Window* window : state.retired_windows) delete window;
-  for (Menu* menu : state.retired_menus) delete menu;
-  state.retired_windows.clear();
-  state.retired_menus.clear();
-  state.shown.clear();
-  state.current = nullptr;
-  state.page = 0;
-  state.key_table = nullptr;
-  state.allocations_left = -1;
-  kit_errno = 0;
 }

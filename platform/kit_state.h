@@ -95,15 +95,13 @@ std::unique_ptr<Cell[]> kit_allocate_cells(size_t count, uint8_t attribute);
 
 // Creates and registers a window (null and kit_errno set on failure).
 Window* kit_new_window(int16_t rows, int16_t columns, int16_t attribute);
-// Takes the window off the screen if shown, unregisters and frees it.
+// Unregisters and frees a window that is off the screen (window_stack_remove takes it
+// off); a current window leaves no current window behind.
 void kit_delete_window(Window* window);
+// Unregisters and frees a menu and its window, which must be off the screen.
 void kit_delete_menu(Menu* menu);
 
 // Sets the display page the kit works on.
 void kit_set_page(uint8_t page);
-
-// Destroys every window and menu, forgets the key table, and returns to page 0 with
-// kit_errno 0: a fresh kit for the next test.
-void kit_reset();
 
 #endif  // KRONDAL_PLATFORM_KIT_STATE_H_

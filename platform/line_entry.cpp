@@ -1,5 +1,6 @@
 // Line entry in the current window: typed characters are echoed at the window's cursor
 // in the window's attribute, over whatever the window shows there.
+#include "platform/cursor_target.h"
 #include "platform/hardware_cursor.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -93,5 +94,6 @@ int16_t window_read_string(char* buffer, int16_t maximum, int16_t* last_key) {
         break;
     }
     hardware_cursor_follow(window);
+    cursor_target_update();
   }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/cursor_target.h"
 #include "platform/hardware_cursor.h"
 #include "platform/keyboard_layout.h"
 #include "platform/kit.h"
@@ -25,6 +26,7 @@ void paint_item(Menu* menu, const MenuItem& item, uint8_t attribute) {
 void show_bar(Menu* menu, int item, bool on) {
   const MenuItem& it = menu->items[static_cast<size_t>(item)];
   paint_item(menu, it, on ? menu->highlight_attribute : menu->window_attribute);
+  cursor_target_update();
 }
 
 // The item whose keys hold the key typed. An item key is the character together with the
@@ -132,6 +134,7 @@ Menu* menu_add_item(Menu* menu, int16_t row, int16_t column, int16_t protected_f
     window_stack_show_cell(window, row, c);
   }
   menu->items.push_back(std::move(item));
+  cursor_target_update();
   return menu;
 }
 
@@ -143,6 +146,7 @@ Menu* menu_display(Menu* menu, const Placement* placement, const BorderSpec* bor
   if (previous != menu->window) menu->previous_current = previous;
   kit().current = menu->window;
   hardware_cursor_follow(menu->window);
+  cursor_target_update();
   return menu;
 }
 
@@ -177,11 +181,13 @@ int16_t menu_read(Menu* menu, int16_t start_row, int16_t start_column, int16_t* 
     }
   }
   if ((options & kMenuReadDestroy) != 0) {
+    window_stack_remove(menu->window);
     kit_delete_menu(menu);
     if (kit_window_alive(previous)) {
       kit().current = previous;
       hardware_cursor_follow(previous);
     }
   }
+  cursor_target_update();
   return result;
 }

@@ -77,6 +77,16 @@ struct CursorPosition {
   uint8_t column = 0;
 };
 
+// Where the cursor rests while it is hidden: the cell of display page `page` that a
+// reader's eye belongs on, as the kit records it (platform/cursor_target.h); `set` is false
+// when there is none.
+struct CursorTarget {
+  bool set = false;
+  uint8_t page = 0;
+  uint8_t row = 0;
+  uint8_t column = 0;
+};
+
 class Backend;
 
 struct PcMachine {
@@ -88,6 +98,8 @@ struct PcMachine {
   uint8_t cursor_start = 6;  // scan lines as INT 10h function 03h reports them
   uint8_t cursor_end = 7;
   Cell video[kDisplayPages][kScreenRows][kScreenColumns];
+  // Not the BIOS's: where the hidden cursor rests, kept by the kit, shown by the backend.
+  CursorTarget cursor_target;
   // INT 11h.
   uint16_t equipment = kEquipmentColour80;
   // The BIOS tick count at 0040:006C (about 18.2 a second, back to 0 at midnight).

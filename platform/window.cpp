@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cursor_target.h"
 #include "platform/hardware_cursor.h"
 #include "platform/kit.h"
 #include "platform/kit_state.h"
@@ -30,6 +31,7 @@ Window* window_select(Window* window) {
   if (!kit_window_alive(window)) return kit_fail(kKitBadHandle);
   kit().current = window;
   hardware_cursor_follow(window);
+  cursor_target_update();
   return window;
 }
 
@@ -83,6 +85,7 @@ int16_t window_write(int16_t row, int16_t column, int16_t count, const char* tex
     window->cursor_row = static_cast<int16_t>(cursor / window->columns);
     window->cursor_column = static_cast<int16_t>(cursor % window->columns);
   }
+  cursor_target_update();
   return static_cast<int16_t>(written);
 }
 
@@ -92,6 +95,7 @@ Window* window_display(Window* window, const Placement* placement, const BorderS
   if (error != 0) return kit_fail(static_cast<KitError>(error));
   kit().current = window;
   hardware_cursor_follow(window);
+  cursor_target_update();
   return window;
 }
 
@@ -99,6 +103,7 @@ Window* window_remove(Window* window) {
   if (!kit_window_alive(window)) return kit_fail(kKitBadHandle);
   if (!window->shown) return kit_fail(kKitNotShown);
   window_stack_remove(window);
+  cursor_target_update();
   return window;
 }
 
@@ -107,7 +112,9 @@ int16_t window_destroy(Window* window) {
     kit_errno = kKitBadHandle;
     return kKitBadHandle;
   }
+  window_stack_remove(window);
   kit_delete_window(window);
+  cursor_target_update();
   return 0;
 }
 

@@ -96,6 +96,7 @@ int16_t window_stack_display(Window* window, const Placement* placement, const B
 }
 
 void window_stack_remove(Window* window) {
+  if (!window->shown) return;
   KitState& state = kit();
   const size_t index = stack_index(window);
   for (int16_t row = window->frame_top; row < window->frame_top + window->frame_rows; ++row) {

@@ -14,7 +14,8 @@
 // border fit the screen, saves what the rectangle covers and draws border and interior.
 // Returns 0, or the kit error number (nothing changed then).
 int16_t window_stack_display(Window* window, const Placement* placement, const BorderSpec* border);
-// Takes the window off the screen and brings back what it covered.
+// Takes the window off the screen and brings back what it covered; nothing for a window
+// that is not on the screen.
 void window_stack_remove(Window* window);
 // Shows the window's interior cell (row, column) where it can be seen: on the screen, or
 // in the saved cells of the lowest window above that covers it.

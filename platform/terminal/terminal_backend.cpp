@@ -17,7 +17,6 @@
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/cursor_target.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_locale.h"
 
@@ -233,50 +232,7 @@ void TerminalBackend::draw(const PcMachine& pc) {
         std::memcmp(handed_[row], pc.video[page][row], sizeof(handed_[row])) == 0) {
       continue;
     }
-    const Cell* cells = pc.video[page][row];
-    Cell* handed = handed_[row];
-    int column = 0;
-    while (column < columns) {
-      if (handed_valid_ && handed[column].character == cells[column].character &&
-          handed[column].attribute == cells[column].attribute) {
-        ++column;
-        continue;
-      }
-      // A run of changed cells in one attribute goes to curses in one call.
-      const uint8_t attribute = cells[column].attribute;
-      const int start = column;
-      wchar_t glyphs[kScreenColumns];
-      char printable[kScreenColumns];  // the same run, while it is printable ASCII only
-      bool all_printable = true;
-      int length = 0;
-      while (column < columns && cells[column].attribute == attribute &&
-             !(handed_valid_ && handed[column].character == cells[column].character &&
-               handed[column].attribute == attribute)) {
-        const uint8_t character = cells[column].character;
-        const wchar_t glyph = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
-                                    : static_cast<wchar_t>(cp437_ascii_stand_in(character));
-        all_printable =
-            all_printable && glyph >= kFirstPrintableAscii && glyph <= kLastPrintableAscii;
-        printable[length] = static_cast<char>(glyph);
-        glyphs[length++] = glyph;
-        handed[column] = cells[column];
-        ++column;
-      }
-      const CellStyle style = cell_style(attribute, depth, first_pair_);
-      attr_t attributes = A_NORMAL;
-      if (style.bold) attributes |= A_BOLD;
-      if (style.reverse) attributes |= A_REVERSE;
-      if (style.underline) attributes |= A_UNDERLINE;
-      wattr_set(stdscr, attributes, static_cast<short>(style.pair), nullptr);
-      // The lower right cell cannot move the cursor on; curses still stores the glyph.
-      // Curses stores the same cells either way; the narrow call skips its wide-character
-      // checks, and most runs (the text of menus and forms) are plain ASCII.
-      if (all_printable) {
-        mvwaddnstr(stdscr, row, start, printable, length);
-      } else {
-        mvwaddnwstr(stdscr, row, start, glyphs, length);
-      }
-    }
+    draw_row(row, pc.video[page][row], columns, depth);
   }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   // Rows and columns beyond the window were not handed over: a larger window later needs
@@ -284,6 +240,57 @@ void TerminalBackend::draw(const PcMachine& pc) {
   handed_valid_ = rows == kScreenRows && columns == kScreenColumns;
   handed_depth_ = depth;
   place_cursor(pc);
+}
+
+bool TerminalBackend::handed_already(int row, int column, const Cell& cell) const {
+  const Cell& handed = handed_[row][column];
+  return handed_valid_ && handed.character == cell.character && handed.attribute == cell.attribute;
+}
+
+void TerminalBackend::draw_row(int row, const Cell* cells, int columns, int depth) {
+  int column = 0;
+  while (column < columns) {
+    if (handed_already(row, column, cells[column])) {
+      ++column;
+      continue;
+    }
+    column = draw_run(row, column, cells, columns, depth);
+  }
+}
+
+int TerminalBackend::draw_run(int row, int start, const Cell* cells, int columns, int depth) {
+  const uint8_t attribute = cells[start].attribute;
+  wchar_t glyphs[kScreenColumns];
+  char printable[kScreenColumns];  // the same run, while it is printable ASCII only
+  bool all_printable = true;
+  int length = 0;
+  int column = start;
+  while (column < columns && cells[column].attribute == attribute &&
+         !handed_already(row, column, cells[column])) {
+    const uint8_t character = cells[column].character;
+    const wchar_t glyph = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
+                                : static_cast<wchar_t>(cp437_ascii_stand_in(character));
+    all_printable = all_printable && glyph >= kFirstPrintableAscii && glyph <= kLastPrintableAscii;
+    printable[length] = static_cast<char>(glyph);
+    glyphs[length++] = glyph;
+    handed_[row][column] = cells[column];
+    ++column;
+  }
+  const CellStyle style = cell_style(attribute, depth, first_pair_);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.reverse) attributes |= A_REVERSE;
+  if (style.underline) attributes |= A_UNDERLINE;
+  wattr_set(stdscr, attributes, static_cast<short>(style.pair), nullptr);
+  // The lower right cell cannot move the cursor on; curses still stores the glyph.
+  // Curses stores the same cells either way; the narrow call skips its wide-character
+  // checks, and most runs (the text of menus and forms) are plain ASCII.
+  if (all_printable) {
+    mvwaddnstr(stdscr, row, start, printable, length);
+  } else {
+    mvwaddnwstr(stdscr, row, start, glyphs, length);
+  }
+  return column;
 }
 
 void TerminalBackend::place_cursor(const PcMachine& pc) {
@@ -297,7 +304,11 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
   int column = at.column;
   if (visibility == kCursorInvisible) {
     // Hidden, it still shows screen readers where the bar or the entry is.
-    hidden_cursor_target(page, &row, &column);
+    const CursorTarget& target = pc.cursor_target;
+    if (target.set && target.page == page) {
+      row = target.row;
+      column = target.column;
+    }
   }
   if (row >= rows || column >= columns || row >= kScreenRows || column >= kScreenColumns) {
     visibility = kCursorInvisible;

@@ -24,9 +24,10 @@
 //     locales get plain ASCII stand-ins). Only the cells that changed since the last
 //     present() are handed to curses. A terminal smaller than 80x25 shows the upper-left
 //     part that fits; nothing fails.
-//  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the first
-//     cell of the item under the bar of the menu being read, or on the current window's
-//     cursor (the next cell of an entry), so that screen readers follow the bar.
+//  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the place
+//     the kit recorded in pc.cursor_target when it is on the active page (the first cell of
+//     the item under the bar of the menu being read, or the current window's cursor: the
+//     next cell of an entry), so that screen readers follow the bar.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 
@@ -98,6 +99,13 @@ class TerminalBackend : public Backend {
   // Hands curses the cells that differ from what it was last handed (every cell after a
   // start or a clear) and places the cursor.
   void draw(const PcMachine& pc);
+  // Row `row` of draw: the cells of `cells` (the first `columns` of them) not handed yet.
+  void draw_row(int row, const Cell* cells, int columns, int depth);
+  // Hands curses, in one call, the run of cells from `start` that share its attribute and
+  // were not handed yet; returns the column after the run.
+  int draw_run(int row, int start, const Cell* cells, int columns, int depth);
+  // Curses was handed `cell` at (row, column) and still holds it.
+  bool handed_already(int row, int column, const Cell& cell) const;
   void place_cursor(const PcMachine& pc);
   // Draws every cell anew on a cleared terminal and shows it.
   void redraw_all();

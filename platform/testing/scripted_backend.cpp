@@ -6,7 +6,7 @@
 
 #include "platform/bios.h"
 #include "platform/keyboard_layout.h"
-#include "platform/kit_state.h"
+#include "platform/testing/kit_reset.h"
 #include "platform/video_state.h"
 
 namespace {
@@ -85,6 +85,7 @@ Snapshot ScriptedBackend::take_snapshot(const PcMachine& pc) {
   snapshot.cursor_row = pc.cursor[page].row;
   snapshot.cursor_column = pc.cursor[page].column;
   snapshot.cursor_visible = (pc.cursor_start & kCursorHiddenMask) == 0;
+  snapshot.cursor_target = pc.cursor_target;
   snapshot.beeps = beeps_;
   snapshots_.push_back(snapshot);
   return snapshot;

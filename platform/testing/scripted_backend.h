@@ -20,7 +20,8 @@ struct Snapshot {
   int cursor_row;
   int cursor_column;
   bool cursor_visible;
-  int beeps;  // beeps sounded so far
+  CursorTarget cursor_target;  // where the hidden cursor rests, as the kit recorded it
+  int beeps;                   // beeps sounded so far
 
   // The characters of screen row `row`, columns `column` to `column + length - 1`.
   std::string text(int row, int column = 0, int length = kScreenColumns) const;
