@@ -42,6 +42,16 @@ class KrondalTerminalTest : public KrondalPtyFixture {
     ASSERT_EQ(terminal.exit_code(), 0);
   }
 
+  // A run in a directory of its own (copy_for_run) as a job of a shell with job control,
+  // which can be stopped and continued.
+  PtyOptions job_options(const std::string& run) const {
+    PtyOptions job = options();
+    job.argv = {run + "/krondal"};
+    job.working_directory = run;
+    job.job_control = true;
+    return job;
+  }
+
   // A directory of its own for one run: the program and a copy of the accepted table.
   std::string copy_for_run(const std::string& name) const {
     const std::string run = dir_ + "/" + name;
@@ -246,12 +256,8 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
   for (Stage stage : kStages) {
     SCOPED_TRACE(static_cast<int>(stage));
     const std::string run = copy_for_run("stop" + std::to_string(static_cast<int>(stage)));
-    PtyOptions job = options();
-    job.argv = {run + "/krondal"};
-    job.working_directory = run;
-    job.job_control = true;
     PtyTerminal terminal;
-    ASSERT_TRUE(terminal.start(job));
+    ASSERT_TRUE(terminal.start(job_options(run)));
     ASSERT_TRUE(reach(terminal, stage));
     const std::string screen_before = terminal.row_text(stage == Stage::kTitle ? 4 : 20);
     terminal.type("z", kCtrl);
@@ -290,12 +296,8 @@ TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversK
   make_accepted_table();
   const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
   const std::string run = copy_for_run("spelt");
-  PtyOptions job = options();
-  job.argv = {run + "/krondal"};
-  job.working_directory = run;
-  job.job_control = true;
   PtyTerminal terminal;
-  ASSERT_TRUE(terminal.start(job));
+  ASSERT_TRUE(terminal.start(job_options(run)));
   ASSERT_TRUE(reach(terminal, Stage::kMenu));
   const std::string screen_before = terminal.row_text(20);
   for (const char* ctrl_z : {"\033[27;5;122~", "\033[122;5u"}) {
