@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/krondal_pty_fixture.h"
 #include "app/settings_layout.h"
@@ -23,6 +26,12 @@ constexpr int kNoColumn = 74;
 constexpr int kPasteLength = 300;
 constexpr int kEntryFirstRow = 20;  // the path entry's two rows
 constexpr int kEntryRows = 2;
+constexpr int kIdleLookMs = 700;  // how long an idle program is watched
+
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 bool highlighted(const TermCell& cell) { return cell.reverse || cell.background == 7; }
 
@@ -33,10 +42,7 @@ class KrondalKeysTest : public KrondalPtyFixture {
     options.term = term;
     return options;
   }
-  std::string table_bytes() const {
-    std::ifstream in(dir_ + "/tirveksu.db", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string table_bytes() const { return file_bytes(dir_ + "/tirveksu.db"); }
   // A first run typed through to the summary's question.
   void run_to_question(PtyTerminal& terminal, const char* term) {
     first_run_to_question(terminal, options(term));
@@ -140,6 +146,128 @@ TEST_F(KrondalKeysTest, APasteIntoAPathEntryRingsTheBellOnce) {
   tGetField(settings, kFieldPathTirvekmn, text);
   EXPECT_EQ(std::string(text), std::string(kept, 'X') + "\\");
   tClose(settings);
+}
+
+// Where a paste comes: the summary's question, the "Change Settings" menu, a path entry.
+enum class Stage { kQuestion, kMenu, kEntry };
+
+// A paste that would answer every screen if it were typed: letters that choose items and
+// answers, blanks and line ends.
+std::string answering_paste() {
+  std::string text;
+  while (text.size() < kPasteLength) text += "ho y\r";
+  return text.substr(0, kPasteLength);
+}
+
+// A paste of 300 characters, bracketed or not (a terminal that does not bracket pastes), at
+// the question, in the menu and in an entry: it answers nothing and leaves no screen. At the
+// question and in the menu it is refused whole with one bell; an entry takes its printable
+// characters up to what it holds, with one bell for the rest. The table stays as it was.
+TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
+  const struct {
+    Stage stage;
+    bool bracketed;
+  } kCases[] = {
+      {Stage::kQuestion, true},  {Stage::kMenu, true},  {Stage::kEntry, true},
+      {Stage::kQuestion, false}, {Stage::kMenu, false}, {Stage::kEntry, false},
+  };
+  // Each case in a directory of its own, all started at once: their title screens pass
+  // together.
+  std::vector<std::string> directories;
+  std::vector<std::unique_ptr<PtyTerminal>> terminals;
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    directories.push_back(dir_ + "/paste" + std::to_string(i));
+    std::filesystem::create_directory(directories.back());
+    std::filesystem::copy_file(program_, directories.back() + "/krondal");
+    PtyOptions run = options("xterm-256color");
+    run.argv = {directories.back() + "/krondal"};
+    run.working_directory = directories.back();
+    terminals.push_back(std::make_unique<PtyTerminal>());
+    ASSERT_TRUE(terminals.back()->start(run));
+  }
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const auto& c = kCases[i];
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.stage)) + (c.bracketed ? " bracketed" : ""));
+    PtyTerminal& terminal = *terminals[i];
+    const std::string table = directories[i] + "/tirveksu.db";
+    ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
+    terminal.type("Ann Smith");
+    terminal.press(TermKey::kEnter);
+    ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+    terminal.press(TermKey::kEnter);
+    const char* stays = "Current Settings OK:";
+    ASSERT_TRUE(terminal.wait_for_text(stays));
+    if (c.stage != Stage::kQuestion) {
+      terminal.type("n");
+      ASSERT_TRUE(terminal.wait_for_text(stays = " 5. Path for TIRVEKHP"));
+    }
+    if (c.stage == Stage::kEntry) {
+      terminal.type("1");
+      ASSERT_TRUE(terminal.wait_for_text(stays = "TIRVEKMN Drive and Path: "));
+    }
+    terminal.wait_idle();
+    EXPECT_TRUE(terminal.bracketed_paste());
+    const std::string before = file_bytes(table);
+    ASSERT_FALSE(before.empty());
+    const int bells = terminal.bells();
+    if (c.bracketed) {
+      terminal.paste(answering_paste());
+    } else {
+      terminal.send_bytes(answering_paste());
+    }
+    ASSERT_TRUE(terminal.wait_until([&](const PtyTerminal& t) { return t.bells() > bells; }));
+    terminal.wait_idle();
+    EXPECT_EQ(terminal.bells(), bells + 1);
+    EXPECT_FALSE(terminal.exited());
+    EXPECT_TRUE(terminal.screen_contains(stays));
+    if (c.stage == Stage::kQuestion) {
+      EXPECT_TRUE(highlighted(terminal.cell(kQuestionRow, kYesColumn)));
+    }
+    if (c.stage == Stage::kMenu) {
+      EXPECT_TRUE(highlighted(terminal.cell(4, 21)));
+    }
+    if (c.stage == Stage::kEntry && c.bracketed) {
+      // The entry took the paste's printable characters as far as its cells go.
+      EXPECT_NE(terminal.row_text(kEntryFirstRow).find("ho yho yho y"), std::string::npos);
+    }
+    EXPECT_EQ(file_bytes(table), before);
+    EXPECT_TRUE(terminal.send_signal(SIGTERM));
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(file_bytes(table), before);
+  }
+}
+
+// Waiting for a key, the program makes no system call at all: it is not woken while the
+// question, the menu or an entry waits.
+TEST_F(KrondalKeysTest, WaitingForAKeyWakesNothing) {
+  PtyTerminal terminal;
+  run_to_question(terminal, "xterm-256color");
+  const auto wake_ups = [&] {
+    std::ifstream status("/proc/" + std::to_string(terminal.pid()) + "/status");
+    long total = 0;
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.find("ctxt_switches:") != std::string::npos) {
+        total += std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+    return total;
+  };
+  const auto expect_idle = [&](const char* where) {
+    terminal.wait_idle();
+    const long before = wake_ups();
+    usleep(kIdleLookMs * 1000);
+    EXPECT_EQ(wake_ups(), before) << where;
+  };
+  expect_idle("question");
+  terminal.type("n");
+  ASSERT_TRUE(terminal.wait_for_text(" 5. Path for TIRVEKHP"));
+  expect_idle("menu");
+  terminal.type("1");
+  ASSERT_TRUE(terminal.wait_for_text("TIRVEKMN Drive and Path: "));
+  expect_idle("entry");
+  EXPECT_TRUE(terminal.send_signal(SIGTERM));
+  EXPECT_TRUE(terminal.wait_exit());
 }
 
 }  // namespace

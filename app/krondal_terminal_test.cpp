@@ -35,6 +35,16 @@ class KrondalTerminalTest : public KrondalPtyFixture {
   // Runs the program once through its first run to YES, leaving an accepted table.
   void make_accepted_table() { KrondalPtyFixture::make_accepted_table(options()); }
 
+  // A run in a directory of its own (copy_for_run) as a job of a shell with job control,
+  // which can be stopped and continued.
+  PtyOptions job_options(const std::string& run) const {
+    PtyOptions job = options();
+    job.argv = {run + "/krondal"};
+    job.working_directory = run;
+    job.job_control = true;
+    return job;
+  }
+
   // A directory of its own for one run: the program and a copy of the accepted table.
   std::string copy_for_run(const std::string& name) const {
     const std::string run = dir_ + "/" + name;
@@ -83,6 +93,7 @@ void expect_terminal_given_back(PtyTerminal& terminal) {
   EXPECT_FALSE(terminal.alternate_screen());
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.keys_in_application_mode());
+  EXPECT_FALSE(terminal.bracketed_paste());
 }
 
 // Crash signals are the program's own here, not the sanitizer's (which would report them
@@ -238,12 +249,8 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
   for (Stage stage : kStages) {
     SCOPED_TRACE(static_cast<int>(stage));
     const std::string run = copy_for_run("stop" + std::to_string(static_cast<int>(stage)));
-    PtyOptions job = options();
-    job.argv = {run + "/krondal"};
-    job.working_directory = run;
-    job.job_control = true;
     PtyTerminal terminal;
-    ASSERT_TRUE(terminal.start(job));
+    ASSERT_TRUE(terminal.start(job_options(run)));
     ASSERT_TRUE(reach(terminal, stage));
     const std::string screen_before = terminal.row_text(stage == Stage::kTitle ? 4 : 20);
     terminal.type("z", kCtrl);
@@ -274,6 +281,34 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
     expect_terminal_given_back(terminal);
     EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
   }
+}
+
+// Ctrl-Z spelt as a sequence (xterm's modifyOtherKeys 2, CSI u) stops the program as the
+// driver's stop does, and it goes on with its screen; Ctrl-C spelt so ends it.
+TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversKeysDo) {
+  make_accepted_table();
+  const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
+  const std::string run = copy_for_run("spelt");
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(job_options(run)));
+  ASSERT_TRUE(reach(terminal, Stage::kMenu));
+  const std::string screen_before = terminal.row_text(20);
+  for (const char* ctrl_z : {"\033[27;5;122~", "\033[122;5u"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(ctrl_z)));
+    terminal.send_bytes(ctrl_z);
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.foreground_stopped(); }));
+    expect_terminal_given_back(terminal);
+    terminal.send_signal_to_foreground(SIGCONT);  // fg
+    ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.alternate_screen(); }));
+    EXPECT_TRUE(terminal.wait_for_text(" 5. Path for TIRVEKHP"));
+    EXPECT_EQ(terminal.row_text(20), screen_before);
+    EXPECT_TRUE(terminal.bracketed_paste());
+  }
+  terminal.send_bytes("\033[27;5;99~");
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
+  expect_terminal_given_back(terminal);
+  EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
 }
 
 // Where `text` first stands on the screen, as row * 1000 + column, or -1.
@@ -346,17 +381,19 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
 }
 
 void signal_matrix(KrondalTerminalTest& test, Stage stage) {
-  enum class How { kSignal, kCtrlC, kCrash };
+  // Ctrl-C from the terminal driver, and spelt as xterm's modifyOtherKeys and CSI u spell it.
+  enum class How { kSignal, kCtrlC, kCtrlCOtherKeys, kCtrlCCsiU, kCrash };
   const struct {
     int signal_number;
     How how;
   } kCases[] = {
-      {SIGINT, How::kCtrlC},   {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},
-      {SIGHUP, How::kSignal},  {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},
-      {SIGXFSZ, How::kSignal}, {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},
-      {SIGUSR1, How::kSignal}, {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},
-      {SIGPROF, How::kSignal}, {SIGSEGV, How::kCrash},  {SIGBUS, How::kCrash},
-      {SIGFPE, How::kCrash},   {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
+      {SIGINT, How::kCtrlC},   {SIGINT, How::kCtrlCOtherKeys}, {SIGINT, How::kCtrlCCsiU},
+      {SIGINT, How::kSignal},  {SIGTERM, How::kSignal},        {SIGHUP, How::kSignal},
+      {SIGQUIT, How::kSignal}, {SIGPIPE, How::kSignal},        {SIGXFSZ, How::kSignal},
+      {SIGXCPU, How::kSignal}, {SIGALRM, How::kSignal},        {SIGUSR1, How::kSignal},
+      {SIGUSR2, How::kSignal}, {SIGVTALRM, How::kSignal},      {SIGPROF, How::kSignal},
+      {SIGSEGV, How::kCrash},  {SIGBUS, How::kCrash},          {SIGFPE, How::kCrash},
+      {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
   };
   test.make_accepted_table();
   const std::string table_before = file_bytes(test.dir_ + "/tirveksu.db");
@@ -380,6 +417,10 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
     PtyTerminal& terminal = *runs[i].terminal;
     if (kCases[i].how == How::kCtrlC) {
       terminal.type("c", kCtrl);
+    } else if (kCases[i].how == How::kCtrlCOtherKeys) {
+      terminal.send_bytes("\033[27;5;99~");
+    } else if (kCases[i].how == How::kCtrlCCsiU) {
+      terminal.send_bytes("\033[99;5u");
     } else {
       terminal.send_signal(kCases[i].signal_number);
     }
@@ -398,8 +439,8 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
     for (size_t i = 0; i < count; ++i) deliver(i);
   }
   for (size_t i = 0; i < count; ++i) {
-    SCOPED_TRACE(std::string(strsignal(kCases[i].signal_number)) +
-                 (kCases[i].how == How::kCtrlC ? " by Ctrl-C" : ""));
+    SCOPED_TRACE(std::string(strsignal(kCases[i].signal_number)) + " by way " +
+                 std::to_string(static_cast<int>(kCases[i].how)));
     PtyTerminal& terminal = *runs[i].terminal;
     ASSERT_TRUE(terminal.wait_exit());
     if (kCases[i].how == How::kCrash) {

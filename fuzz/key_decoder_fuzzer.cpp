@@ -2,10 +2,12 @@
 // with any pauses between them, decodes into keys without a crash or a hang; the keys account
 // for every byte, in order; an Esc key only ever comes from an Esc byte that nothing followed
 // within the Esc delay (or that another Esc followed), or from a whole sequence that spells
-// the Esc key (CSI 27 u), never from inside a sequence; and
-// pauses shorter than the Esc delay change nothing.
+// the Esc key (CSI 27 u), never from inside a sequence; and pauses within the documented
+// limits (a slow link's kSlowLinkPauseMs, and shorter than the Esc delay, whichever the
+// user's ESCDELAY made it) change nothing.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,12 +26,19 @@ constexpr int64_t kStartMs = 1000000;
 // Pauses before a read, from nothing to longer than a started sequence waits.
 constexpr int kPausesMs[] = {0,
                              1,
+                             kSlowLinkPauseMs,
                              kEscapeDelayMs - 1,
                              kEscapeDelayMs,
                              kEscapeDelayMs + 1,
+                             kPromptEscapeMs,
                              kSequenceDelayMs - 1,
                              kSequenceDelayMs,
                              3 * kSequenceDelayMs};
+// Esc delays: the default, and what a user's ESCDELAY may make it.
+constexpr int kEscapeDelaysMs[] = {kEscapeDelayMs, 1, 50, 1000};
+
+// A locale whose even high bytes are characters (ISO 8859-1's) and odd ones none.
+char32_t half_a_locale(uint8_t byte) { return byte % 2 == 0 ? byte : kNoCharacter; }
 
 struct Stream {
   std::string bytes;
@@ -68,7 +77,7 @@ bool same_keys(const std::vector<TerminalKey>& a, const std::vector<TerminalKey>
   return true;
 }
 
-void check(const Stream& stream, const std::vector<TerminalKey>& keys) {
+void check(const Stream& stream, const std::vector<TerminalKey>& keys, int escape_delay_ms) {
   size_t offset = 0;
   for (const TerminalKey& key : keys) {
     if (key.length == 0) std::abort();
@@ -85,7 +94,7 @@ void check(const Stream& stream, const std::vector<TerminalKey>& keys) {
       const size_t next = offset + 1;
       const bool alone = next == stream.bytes.size() ||
                          static_cast<uint8_t>(stream.bytes[next]) == kEscByte ||
-                         stream.times[next] - stream.times[offset] >= kEscapeDelayMs;
+                         stream.times[next] - stream.times[offset] >= escape_delay_ms;
       if (!alone) std::abort();  // an Esc out of the inside of a sequence
     }
     Key pair;
@@ -99,7 +108,11 @@ void check(const Stream& stream, const std::vector<TerminalKey>& keys) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
-  KeyDecoder decoder(provider.ConsumeBool());
+  KeyDecoder decoder(provider.ConsumeBool(), half_a_locale);
+  const int escape_delay_ms = provider.PickValueInArray(kEscapeDelaysMs);
+  decoder.set_escape_delay_ms(escape_delay_ms);
+  // The longest pause that may change nothing.
+  const int brief_limit_ms = std::min(kSlowLinkPauseMs, escape_delay_ms - 1);
   const int terminal_sequences = provider.ConsumeIntegralInRange(0, kMostTerminalSequences);
   for (int i = 0; i < terminal_sequences; ++i) {
     const std::string bytes = provider.ConsumeRandomLengthString(kLongestTerminalSequence);
@@ -108,14 +121,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.add_terminal_sequence(bytes, {name, provider.ConsumeIntegral<uint8_t>()});
   }
   Stream paused;  // the reads with their pauses
-  Stream brief;   // the same reads, every pause shorter than the Esc delay
+  Stream brief;   // the same reads, every pause within brief_limit_ms
   int64_t now = kStartMs;
   int64_t brief_now = kStartMs;
   while (provider.remaining_bytes() > 0) {
     const int pause = provider.PickValueInArray(kPausesMs);
     const std::string read = provider.ConsumeRandomLengthString();
     now += pause;
-    if (!read.empty()) brief_now += pause % kEscapeDelayMs;  // one short pause per read
+    if (!read.empty()) brief_now += pause % (brief_limit_ms + 1);  // one short pause per read
     for (const char c : read) {
       paused.bytes.push_back(c);
       paused.times.push_back(now);
@@ -124,11 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const std::vector<TerminalKey> keys = decode(decoder, paused);
-  check(paused, keys);
+  check(paused, keys, escape_delay_ms);
   Stream whole = brief;
   for (int64_t& time : whole.times) time = kStartMs;
   const std::vector<TerminalKey> brief_keys = decode(decoder, brief);
-  check(brief, brief_keys);
+  check(brief, brief_keys, escape_delay_ms);
   if (!same_keys(brief_keys, decode(decoder, whole))) std::abort();
   return 0;
 }

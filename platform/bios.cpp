@@ -40,13 +40,22 @@ uint16_t bios_equipment_list() { return pc().equipment; }
 
 uint8_t bios_read_key(uint8_t* scan_code) {
   PcMachine& machine = pc();
-  while (machine.keys.empty()) {
-    if (machine.backend == nullptr) {
-      if (scan_code != nullptr) *scan_code = 0;
-      return 0;
+  for (;;) {
+    while (machine.keys.empty()) {
+      if (machine.backend == nullptr) {
+        if (scan_code != nullptr) *scan_code = 0;
+        return 0;
+      }
+      machine.backend->poll_keys(machine, true);
     }
-    machine.backend->poll_keys(machine, true);
+    // No text is typed where the cursor is hidden (a menu, a question, a wait for any key):
+    // a paste there is refused whole, with one bell.
+    if (!machine.keys.front_is_pasted() || (machine.cursor_start & kCursorHiddenMask) == 0) break;
+    machine.keys.drop_paste();
+    machine.reading_paste = false;
+    pc_beep();
   }
+  machine.reading_paste = machine.keys.front_is_pasted();
   const Key key = machine.keys.front();
   machine.keys.pop_front();
   if (scan_code != nullptr) *scan_code = key.scan_code;

@@ -29,7 +29,9 @@ void bios_set_cursor_shape(uint8_t start, uint8_t end);
 uint16_t bios_equipment_list();
 // INT 16h function 00h: waits for a key (asking the backend when the buffer is empty);
 // returns the character, stores the scan code. Without a backend and with an empty
-// buffer it returns 0 with scan code 0.
+// buffer it returns 0 with scan code 0. A paste (platform/pc.h, KeyBuffer) is typed only
+// where the cursor shows (an entry), one character a read; where it is hidden the paste is
+// refused whole with one bell, and a bell after one of its characters refuses the rest.
 uint8_t bios_read_key(uint8_t* scan_code);
 // INT 16h function 01h: 1 when a key is waiting (it stays in the buffer).
 int bios_key_waiting();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/pc.h"
 #include "platform/testing/kit_test_support.h"
 
@@ -41,6 +43,56 @@ TEST_F(BiosTest, PagesOutsideTheEightAreIgnored) {
   EXPECT_EQ(column, 5);
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 7);
+}
+
+// The keyboard buffer holds 15 typed keys, as the BIOS's does; pasted characters wait apart
+// from them, in their place among them.
+TEST_F(BiosTest, TheBufferHoldsFifteenTypedKeysAndPastesApart) {
+  for (int i = 0; i < static_cast<int>(KeyBuffer::kTypedKeyCapacity); ++i) {
+    EXPECT_TRUE(pc().keys.push_back(Key{'a', 30}));
+  }
+  EXPECT_FALSE(pc().keys.push_back(Key{'b', 48}));
+  EXPECT_TRUE(pc().keys.paste(Key{'p', 25}));
+  EXPECT_EQ(pc().keys.size(), KeyBuffer::kTypedKeyCapacity + 1);
+  pc().keys.pop_front();
+  EXPECT_TRUE(pc().keys.push_back(Key{'c', 46}));  // room again
+  for (size_t i = 1; i < KeyBuffer::kPastedKeyCapacity; ++i) pc().keys.paste(Key{'p', 25});
+  EXPECT_FALSE(pc().keys.paste(Key{'q', 16}));
+}
+
+// Where the cursor is hidden (a menu, a question) a paste is refused whole with one bell,
+// and the keys typed after it are read; where it shows (an entry) the paste is typed, and a
+// bell after one of its characters (the entry took no more) refuses the rest.
+TEST_F(BiosTest, APasteIsTypedOnlyWhereTheCursorShows) {
+  const struct {
+    const char* name;
+    bool cursor_hidden;
+    int reads;
+    int refused;       // the read after which the reader rings the bell (refuses the key), or -1
+    const char* read;  // the characters the reads got
+    int beeps;
+  } kCases[] = {
+      {"hidden: refused whole, the typed key read", true, 1, -1, "T", 1},
+      {"shown: typed", false, 3, -1, "abc", 0},
+      {"shown: the entry refuses the third, and so the rest", false, 4, 2, "abcT", 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ScriptedBackend script;
+    pc_reset(&script);
+    bios_set_cursor_shape(c.cursor_hidden ? (6 | kCursorHideBits) : 6, 7);
+    for (const char ch : std::string("abcdef")) pc().keys.paste(Key{static_cast<uint8_t>(ch), 0});
+    pc().keys.push_back(Key{'T', 20});  // typed after the paste
+    std::string read;
+    for (int i = 0; i < c.reads; ++i) {
+      uint8_t scan = 0;
+      read += static_cast<char>(bios_read_key(&scan));
+      if (i == c.refused) pc_beep();
+    }
+    EXPECT_EQ(read, c.read);
+    EXPECT_EQ(script.beeps(), c.beeps);
+  }
+  pc_reset(&backend);
 }
 
 }  // namespace

@@ -1,5 +1,28 @@
 #include "platform/pc.h"
 
+bool KeyBuffer::add(Key key, bool pasted) {
+  size_t& count = pasted ? pasted_ : typed_;
+  if (count == (pasted ? kPastedKeyCapacity : kTypedKeyCapacity)) return false;
+  ++count;
+  entries_.push_back({key, pasted});
+  return true;
+}
+
+void KeyBuffer::pop_front() {
+  --(entries_.front().pasted ? pasted_ : typed_);
+  entries_.pop_front();
+}
+
+void KeyBuffer::drop_paste() {
+  while (front_is_pasted()) pop_front();
+}
+
+void KeyBuffer::clear() {
+  entries_.clear();
+  typed_ = 0;
+  pasted_ = 0;
+}
+
 PcMachine& pc() {
   static PcMachine machine;
   return machine;
@@ -15,7 +38,12 @@ void pc_present() {
 }
 
 void pc_beep() {
-  if (pc().backend != nullptr) pc().backend->beep();
+  PcMachine& machine = pc();
+  if (machine.reading_paste) {
+    machine.keys.drop_paste();
+    machine.reading_paste = false;
+  }
+  if (machine.backend != nullptr) machine.backend->beep();
 }
 
 void pc_release() {

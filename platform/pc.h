@@ -10,6 +10,7 @@
 #ifndef KRONDAL_PLATFORM_PC_H_
 #define KRONDAL_PLATFORM_PC_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
@@ -32,6 +33,43 @@ struct Cell {
 struct Key {
   uint8_t character;
   uint8_t scan_code;
+};
+
+// The INT 16h keyboard buffer: the keys typed and not yet read, oldest first.
+//  1. It holds kTypedKeyCapacity typed keys, as the BIOS's ring of 16 words does (one word
+//     stays free); a key typed while it is full is refused, and whoever types it rings the
+//     bell, as the BIOS does.
+//  2. The characters of a paste wait in it apart from typed keys, in their place among them,
+//     up to kPastedKeyCapacity (more than the longest entry takes); the rest of a longer
+//     paste is refused without a bell. What a reader does with them is bios_read_key's.
+class KeyBuffer {
+ public:
+  static constexpr std::size_t kTypedKeyCapacity = 15;
+  static constexpr std::size_t kPastedKeyCapacity = 256;
+
+  // A typed key; false (nothing stored) when kTypedKeyCapacity typed keys wait.
+  bool push_back(Key key) { return add(key, false); }
+  // A pasted character; false (nothing stored) when kPastedKeyCapacity of them wait.
+  bool paste(Key key) { return add(key, true); }
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  const Key& front() const { return entries_.front().key; }
+  bool front_is_pasted() const { return !entries_.empty() && entries_.front().pasted; }
+  void pop_front();
+  // Drops the pasted characters at the front (the rest of the paste being read).
+  void drop_paste();
+  void clear();
+
+ private:
+  struct Entry {
+    Key key;
+    bool pasted;
+  };
+  bool add(Key key, bool pasted);
+
+  std::deque<Entry> entries_;
+  std::size_t typed_ = 0;
+  std::size_t pasted_ = 0;
 };
 
 struct CursorPosition {
@@ -71,7 +109,9 @@ struct PcMachine {
   uint16_t mouse_vector_segment = 0;
   uint8_t mouse_vector_target = kIretOpcode;
   // INT 16h keyboard buffer.
-  std::deque<Key> keys;
+  KeyBuffer keys;
+  // The key read last came from a paste: a bell now refuses the rest of it.
+  bool reading_paste = false;
   // Set whenever video memory or the cursor changed since the backend last showed them.
   bool screen_dirty = true;
 
@@ -103,7 +143,8 @@ void pc_attach(Backend* backend);
 
 // Shows what changed (when something did) through the backend.
 void pc_present();
-// Sounds the bell.
+// Sounds the bell. A bell right after a pasted character was read refuses the rest of the
+// paste: the reader took no more of it.
 void pc_beep();
 // Gives the terminal back before the program ends (see Backend::release).
 void pc_release();

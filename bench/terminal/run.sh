@@ -5,6 +5,10 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build="$top/build/bench-terminal"
+
+# The harness needs libvterm, the terminal descriptions and the rest of what the tests need.
+"$top/scripts/install-deps.sh" test
+
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKRONDAL_BENCH=ON -DBUILD_TESTING=ON \
   >/dev/null
 cmake --build "$build" -j "$(nproc)" --target terminal_bench >/dev/null

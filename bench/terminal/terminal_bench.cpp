@@ -1,8 +1,9 @@
 // The program in a real terminal, measured: exec to the title screen, the CPU of the whole
-// title wait, CPU and bytes per Down key in the "Change Settings" menu and peak memory,
-// side by side with minimal_menu (a plain ncursesw program showing the same menu), in one
-// run through the pseudo-terminal harness. Prints the figures, the ratios and whether each
-// target holds; the exit status is 1 when one does not.
+// title wait, CPU and bytes per Down key in the "Change Settings" menu, the wake-ups and CPU
+// of an idle second in the menu, and peak memory, side by side with minimal_menu (a plain
+// ncursesw program showing the same menu), in one run through the pseudo-terminal harness.
+// Prints the figures, the ratios and whether each target holds; the exit status is 1 when
+// one does not.
 //
 //   terminal_bench [keys]   (Down keys per batch, 100 unless given; nine batches per
 //                            program, in turns, and the medians count)
@@ -33,6 +34,9 @@ constexpr double kTitleWaitCpuLimitMs = 5.0;
 constexpr double kExecToTitleLimitMs = 20.0;
 constexpr double kPeakRssLimitKb = 8 * 1024;
 constexpr double kPerKeyRatioLimit = 1.0;
+constexpr double kPeakRssRatioLimit = 1.25;
+constexpr double kIdleWakeupsLimit = 0;  // per second, waiting in the menu
+constexpr int kIdleMs = 3000;            // how long each program is watched idle
 // The menu on the screen: its items' rows, and a column inside every item.
 constexpr int kItemRows[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16};
 constexpr int kItemCount = sizeof(kItemRows) / sizeof(kItemRows[0]);
@@ -89,6 +93,8 @@ struct MenuFigures {
   double cpu_per_key_ms = 0;
   double bytes_per_key = 0;
   long peak_rss_kb = 0;
+  double idle_wakeups_per_second = 0;
+  double idle_cpu_ms_per_second = 0;
 };
 
 // A menu on the screen, the bar starting on its first item; Down keys in batches.
@@ -121,12 +127,26 @@ class MenuRun {
     return true;
   }
 
-  // The medians of the batches, and the peak memory so far.
+  // Leaves the menu alone for kIdleMs, watching the process's wake-ups and CPU.
+  void watch_idle() {
+    terminal_->wait_idle(20);
+    const pid_t pid = terminal_->pid();
+    const long wakeups_before = wakeups(pid);
+    const double cpu_before = cpu_ms(pid);
+    usleep(kIdleMs * 1000);
+    const double seconds = kIdleMs / 1000.0;
+    idle_wakeups_per_second_ = static_cast<double>(wakeups(pid) - wakeups_before) / seconds;
+    idle_cpu_ms_per_second_ = (cpu_ms(pid) - cpu_before) / seconds;
+  }
+
+  // The medians of the batches, the idle figures, and the peak memory so far.
   MenuFigures figures() const {
     MenuFigures figures;
     figures.cpu_per_key_ms = median(cpu_);
     figures.bytes_per_key = median(bytes_);
     figures.peak_rss_kb = status_field(terminal_->pid(), "VmHWM");
+    figures.idle_wakeups_per_second = idle_wakeups_per_second_;
+    figures.idle_cpu_ms_per_second = idle_cpu_ms_per_second_;
     return figures;
   }
 
@@ -139,6 +159,8 @@ class MenuRun {
 
   PtyTerminal* terminal_;
   int bar_ = 0;
+  double idle_wakeups_per_second_ = 0;
+  double idle_cpu_ms_per_second_ = 0;
   std::vector<double> cpu_;
   std::vector<double> bytes_;
 };
@@ -254,6 +276,8 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     if (!krondal_run.batch(keys) || !minimal_run.batch(keys)) return 2;
   }
+  krondal_run.watch_idle();
+  minimal_run.watch_idle();
   const MenuFigures krondal = krondal_run.figures();
   const MenuFigures minimal = minimal_run.figures();
   krondal_terminal.type("c", kCtrl);
@@ -265,6 +289,15 @@ int main(int argc, char** argv) {
   std::printf("  %-36s %10s %10s %8s\n", "", "krondal", "minimal", "ratio");
   std::printf("  %-36s %10.4f %10.4f %8.2f\n", "CPU per Down key (ms)", krondal.cpu_per_key_ms,
               minimal.cpu_per_key_ms, krondal.cpu_per_key_ms / minimal.cpu_per_key_ms);
+  // A person presses a key a second or so: each key costs its own CPU and a second's wait.
+  const double krondal_waiting = krondal.cpu_per_key_ms + krondal.idle_cpu_ms_per_second;
+  const double minimal_waiting = minimal.cpu_per_key_ms + minimal.idle_cpu_ms_per_second;
+  std::printf("  %-36s %10.4f %10.4f %8.2f\n", "CPU per key and a second's wait (ms)",
+              krondal_waiting, minimal_waiting, krondal_waiting / minimal_waiting);
+  std::printf("  %-36s %10.1f %10.1f\n", "wake-ups per idle second (menu)",
+              krondal.idle_wakeups_per_second, minimal.idle_wakeups_per_second);
+  std::printf("  %-36s %10.4f %10.4f\n", "CPU per idle second (ms)", krondal.idle_cpu_ms_per_second,
+              minimal.idle_cpu_ms_per_second);
   std::printf("  %-36s %10.1f %10.1f %8.2f\n", "bytes per Down key", krondal.bytes_per_key,
               minimal.bytes_per_key, krondal.bytes_per_key / minimal.bytes_per_key);
   std::printf("  %-36s %10ld %10ld %8.2f\n", "peak RSS (kB)", krondal.peak_rss_kb,
@@ -277,8 +310,16 @@ int main(int argc, char** argv) {
   bool all = true;
   all &= verdict("CPU per key, krondal / minimal", krondal.cpu_per_key_ms / minimal.cpu_per_key_ms,
                  kPerKeyRatioLimit);
+  all &= verdict("CPU per key and wait, krondal / minimal", krondal_waiting / minimal_waiting,
+                 kPerKeyRatioLimit);
+  all &= verdict("wake-ups per idle second (menu)", krondal.idle_wakeups_per_second,
+                 kIdleWakeupsLimit);
   all &= verdict("bytes per key, krondal / minimal", krondal.bytes_per_key / minimal.bytes_per_key,
                  kPerKeyRatioLimit);
+  all &=
+      verdict("peak RSS, krondal / minimal",
+              static_cast<double>(krondal.peak_rss_kb) / static_cast<double>(minimal.peak_rss_kb),
+              kPeakRssRatioLimit);
   all &= verdict("CPU of the title wait (ms)", title_cpu, kTitleWaitCpuLimitMs);
   all &= verdict("exec to title screen (ms)", exec_ms, kExecToTitleLimitMs);
   all &= verdict("peak RSS (kB)", static_cast<double>(krondal.peak_rss_kb), kPeakRssLimitKb);

@@ -7,15 +7,14 @@ constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
 constexpr char kLinuxIntroducer = '[';  // the linux console's Esc [ [ x
 constexpr char kTildeFinal = '~';
-constexpr char kCharacterFinal = 'u';             // Esc [ c ; m u
-constexpr uint32_t kOtherKeysSelector = 27;       // Esc [ 27 ; m ; c ~
 constexpr size_t kLongestSequence = 32;           // longer than any key's sequence
 constexpr uint32_t kLargestParameter = 0x10FFFF;  // a character code is the largest
 constexpr uint32_t kLargestModifierParameter = 256;
-constexpr int kMostParameters = 3;
+constexpr int kMostParameters = KeyDecoder::kMostParameters;
 constexpr uint8_t kModifierBits = kModShift | kModAlt | kModCtrl;
 
 // UTF-8: lead bytes of two, three and four byte characters, and the least code of each.
+constexpr uint8_t kFirstHighByte = 0x80;
 constexpr uint8_t kContinuationMask = 0xC0;
 constexpr uint8_t kContinuationBits = 0x80;
 constexpr uint8_t kPayloadMask = 0x3F;
@@ -39,9 +38,11 @@ constexpr char32_t kLastCharacter = 0x10FFFF;
 bool is_parameter(uint8_t byte) { return byte >= 0x30 && byte <= 0x3F; }
 bool is_intermediate(uint8_t byte) { return byte >= 0x20 && byte <= 0x2F; }
 bool is_final(uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool is_tilde_variant(uint8_t byte) {
-  for (const TildeVariant& variant : kTildeVariants) {
-    if (static_cast<uint8_t>(variant.final_byte) == byte) return true;
+// A byte that is no final byte but ends a modifier form (rxvt's $).
+bool ends_a_form(uint8_t byte) {
+  for (const ModifierForm& form : kModifierForms) {
+    const bool wildcard = form.final_byte == kAnyFinal || form.final_byte == kAnyCapital;
+    if (!wildcard && static_cast<uint8_t>(form.final_byte) == byte) return true;
   }
   return false;
 }
@@ -50,13 +51,11 @@ bool is_character(char32_t code) {
   return code > 0 && code <= kLastCharacter && (code < kFirstSurrogate || code > kLastSurrogate);
 }
 
-TerminalKey character_key(char32_t character, uint8_t modifiers, uint32_t length,
-                          bool narrow = false) {
+TerminalKey character_key(char32_t character, uint8_t modifiers, uint32_t length) {
   TerminalKey key;
   key.kind = TerminalKeyKind::kCharacter;
   key.character = character;
   key.modifiers = modifiers;
-  key.narrow = narrow;
   key.length = length;
   return key;
 }
@@ -69,11 +68,7 @@ TerminalKey unknown_key(uint32_t length) {
 
 TerminalKey esc_key() { return character_key(kEscByte, 0, 1); }
 
-// Up to kMostParameters decimal numbers separated by ";" (an empty one counts as 1).
-struct Parameters {
-  int count = 0;
-  uint32_t value[kMostParameters] = {};
-};
+using Parameters = KeyDecoder::Parameters;
 
 bool parse_parameters(std::string_view text, Parameters* out) {
   if (text.empty()) return true;
@@ -118,6 +113,87 @@ std::string sequence_of(char introducer, std::string_view body, char final_byte)
 
 }  // namespace
 
+// The transitions, named for the table below.
+struct KeyDecoder::Transitions {
+  static constexpr Transition kChar = {Action::kEmitCharacter, State::kGround};
+  static constexpr Transition kNarrowChar = {Action::kEmitNarrow, State::kGround};
+  static constexpr Transition kEsc = {Action::kStartEscape, State::kEscape};
+  static constexpr Transition kEscEsc = {Action::kSecondEscape, State::kEscapeEscape};
+  static constexpr Transition kEscAgain = {Action::kEscapeThenAgain, State::kEscape};
+  static constexpr Transition kAlt = {Action::kAltCharacter, State::kGround};
+  static constexpr Transition kLead = {Action::kLeadUtf8, State::kUtf8};
+  static constexpr Transition kMore = {Action::kContinueUtf8, State::kUtf8};
+  static constexpr Transition kToCsi = {Action::kCollect, State::kCsiEntry};
+  static constexpr Transition kToSs3 = {Action::kCollect, State::kSs3Entry};
+  static constexpr Transition kAltCsi = {Action::kAltIntroduce, State::kCsiEntry};
+  static constexpr Transition kAltSs3 = {Action::kAltIntroduce, State::kSs3Entry};
+  static constexpr Transition kCsiMore = {Action::kCollect, State::kCsiParameters};
+  static constexpr Transition kLinux = {Action::kCollect, State::kCsiLinux};
+  static constexpr Transition kSs3More = {Action::kCollect, State::kSs3Parameters};
+  static constexpr Transition kEnd = {Action::kFinish, State::kGround};
+  static constexpr Transition kCut = {Action::kCutShort, State::kGround};
+};
+
+// One row per state, in the order of State; one column per byte class, in the order of
+// ByteClass: Esc, [, O, final, parameter, form final, intermediate, control, continuation,
+// lead, narrow.
+#define T KeyDecoder::Transitions
+const KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
+    // kGround
+    {{T::kEsc, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kLead,
+      T::kLead, T::kNarrowChar},
+     PendingEnd::kNothing},
+    // kEscape
+    {{T::kEscEsc, T::kToCsi, T::kToSs3, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kLead,
+      T::kLead, T::kAlt},
+     PendingEnd::kEsc},
+    // kEscapeEscape
+    {{T::kEscAgain, T::kAltCsi, T::kAltSs3, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain,
+      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
+     PendingEnd::kTwoEscs},
+    // kCsiEntry
+    {{T::kCut, T::kLinux, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut, T::kCut,
+      T::kCut, T::kCut},
+     PendingEnd::kAltIntroducer},
+    // kCsiParameters
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut, T::kCut,
+      T::kCut, T::kCut},
+     PendingEnd::kUnknown},
+    // kCsiLinux
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut},
+     PendingEnd::kUnknown},
+    // kSs3Entry
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut},
+     PendingEnd::kAltIntroducer},
+    // kSs3Parameters
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut},
+     PendingEnd::kUnknown},
+    // kUtf8
+    {{T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kMore, T::kCut,
+      T::kCut},
+     PendingEnd::kUnknown},
+};
+#undef T
+
+// The routines of the actions, in the order of Action.
+const KeyDecoder::Routine KeyDecoder::kActions[kActionCount] = {
+    &KeyDecoder::emit_character,
+    &KeyDecoder::emit_narrow,
+    &KeyDecoder::start_escape,
+    &KeyDecoder::second_escape,
+    &KeyDecoder::escape_then_again,
+    &KeyDecoder::alt_character,
+    &KeyDecoder::lead_utf8,
+    &KeyDecoder::continue_utf8,
+    &KeyDecoder::collect,
+    &KeyDecoder::alt_introduce,
+    &KeyDecoder::finish,
+    &KeyDecoder::cut_short,
+};
+
 bool KeyDecoder::add_terminal_sequence(std::string_view bytes, KeyStroke key) {
   if (bytes.size() < 2 || static_cast<uint8_t>(bytes[0]) != kEscByte) return false;
   KeyDecoder framing(utf8_);
@@ -154,69 +230,68 @@ bool KeyDecoder::lookup_exact(std::string_view sequence, KeyStroke* key) const {
 
 bool KeyDecoder::lookup(std::string_view sequence, TerminalKey* key) const {
   KeyStroke stroke;
-  auto named = [key](KeyStroke found, uint8_t modifiers) {
-    key->kind = TerminalKeyKind::kNamed;
-    key->name = found.name;
-    key->modifiers = static_cast<uint8_t>(found.modifiers | modifiers);
-    return true;
-  };
-  if (lookup_exact(sequence, &stroke)) return named(stroke, 0);
-  // The modifier forms: the introducer, parameters and the final byte.
+  if (lookup_exact(sequence, &stroke)) return named_key(stroke, 0, key);
   const char introducer = sequence[1];
   if (introducer == kLinuxIntroducer && sequence.size() > 2 && sequence[2] == kLinuxIntroducer) {
     return false;
   }
-  const std::string_view body = sequence.substr(2, sequence.size() - 3);
-  const char final_byte = sequence.back();
+  std::string_view body = sequence.substr(2, sequence.size() - 3);
+  if (introducer == kCsiIntroducer && !body.empty() && body[0] == kPrivateMarker) {
+    body.remove_prefix(1);
+  }
   Parameters parameters;
   if (!parse_parameters(body, &parameters)) return false;
-  uint8_t modifiers = 0;
-  // A letter key: Esc [ 1 ; m X, Esc O m X, Esc O 1 ; m X; found under either introducer.
-  auto letter_key = [&](uint32_t modifier_parameter) {
-    if (!modifiers_from_parameter(modifier_parameter, &modifiers)) return false;
-    const char other = introducer == kCsiIntroducer ? kSs3Introducer : kCsiIntroducer;
-    if (lookup_exact(sequence_of(introducer, "", final_byte), &stroke) ||
-        lookup_exact(sequence_of(other, "", final_byte), &stroke)) {
-      return named(stroke, modifiers);
+  for (const ModifierForm& form : kModifierForms) {
+    if (is_of_form(form, introducer, sequence.back(), parameters)) {
+      return form_key(form, introducer, sequence.back(), parameters, key);
     }
-    return false;
-  };
-  auto tilde_key = [&](uint32_t number, uint8_t extra) {
-    return lookup_exact(sequence_of(kCsiIntroducer, std::to_string(number), kTildeFinal),
-                        &stroke) &&
-           named(stroke, extra);
-  };
-  if (introducer == kSs3Introducer) {
-    if (parameters.count == 1) return letter_key(parameters.value[0]);
-    if (parameters.count == 2 && parameters.value[0] == 1) return letter_key(parameters.value[1]);
-    return false;
-  }
-  if (final_byte == kCharacterFinal || (final_byte == kTildeFinal && parameters.count == 3 &&
-                                        parameters.value[0] == kOtherKeysSelector)) {
-    const bool other_keys = final_byte == kTildeFinal;
-    if (parameters.count < 1 || (!other_keys && parameters.count > 2)) return false;
-    const char32_t code = other_keys ? parameters.value[2] : parameters.value[0];
-    const uint32_t modifier_parameter =
-        other_keys ? parameters.value[1] : (parameters.count == 2 ? parameters.value[1] : 1);
-    if (!is_character(code) || !modifiers_from_parameter(modifier_parameter, &modifiers)) {
-      return false;
-    }
-    *key = character_key(code, modifiers, 0);
-    return true;
-  }
-  if (final_byte == kTildeFinal && parameters.count == 2) {
-    return modifiers_from_parameter(parameters.value[1], &modifiers) &&
-           tilde_key(parameters.value[0], modifiers);
-  }
-  for (const TildeVariant& variant : kTildeVariants) {
-    if (final_byte == variant.final_byte && parameters.count == 1) {
-      return tilde_key(parameters.value[0], variant.modifiers);
-    }
-  }
-  if (final_byte >= 'A' && final_byte <= 'Z' && parameters.count == 2 && parameters.value[0] == 1) {
-    return letter_key(parameters.value[1]);
   }
   return false;
+}
+
+bool KeyDecoder::is_of_form(const ModifierForm& form, char introducer, char final_byte,
+                            const Parameters& parameters) {
+  const bool final_matches =
+      form.final_byte == kAnyFinal ||
+      (form.final_byte == kAnyCapital ? final_byte >= 'A' && final_byte <= 'Z'
+                                      : form.final_byte == final_byte);
+  return form.introducer == introducer && final_matches && parameters.count == form.parameters &&
+         (form.first == kAnyFirst || parameters.value[0] == form.first);
+}
+
+bool KeyDecoder::form_key(const ModifierForm& form, char introducer, char final_byte,
+                          const Parameters& parameters, TerminalKey* key) const {
+  uint8_t modifiers = 0;
+  const uint32_t modifier_parameter =
+      form.modifier_at == kNoParameter ? 1 : parameters.value[form.modifier_at];
+  if (!modifiers_from_parameter(modifier_parameter, &modifiers)) return false;
+  modifiers |= form.modifiers;
+  KeyStroke stroke;
+  switch (form.base) {
+    case FormBase::kLetterKey: {
+      const char other = introducer == kCsiIntroducer ? kSs3Introducer : kCsiIntroducer;
+      return (lookup_exact(sequence_of(introducer, "", final_byte), &stroke) ||
+              lookup_exact(sequence_of(other, "", final_byte), &stroke)) &&
+             named_key(stroke, modifiers, key);
+    }
+    case FormBase::kTildeKey:
+      return lookup_exact(sequence_of(kCsiIntroducer, std::to_string(parameters.value[form.key_at]),
+                                      kTildeFinal),
+                          &stroke) &&
+             named_key(stroke, modifiers, key);
+    case FormBase::kCharacter:
+      if (!is_character(parameters.value[form.key_at])) return false;
+      *key = character_key(parameters.value[form.key_at], modifiers, 0);
+      return true;
+  }
+  return false;
+}
+
+bool KeyDecoder::named_key(KeyStroke stroke, uint8_t modifiers, TerminalKey* key) {
+  key->kind = TerminalKeyKind::kNamed;
+  key->name = stroke.name;
+  key->modifiers = static_cast<uint8_t>(stroke.modifiers | modifiers);
+  return true;
 }
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys) {
@@ -229,28 +304,22 @@ void KeyDecoder::expire(int64_t now_ms, std::vector<TerminalKey>* keys) {
 }
 
 void KeyDecoder::flush(std::vector<TerminalKey>* keys) {
-  switch (state_) {
-    case State::kGround:
+  switch (kStates[static_cast<int>(state_)].end) {
+    case PendingEnd::kNothing:
       return;
-    case State::kEscape:
+    case PendingEnd::kEsc:
       emit(esc_key(), keys);
       break;
-    case State::kEscapeEscape:
+    case PendingEnd::kTwoEscs:
       emit(esc_key(), keys);
       emit(esc_key(), keys);
       break;
-    case State::kCsi:
-    case State::kSs3:
-      if (sequence_.size() == 2) {
-        // Esc [ or Esc O alone: Alt with the character.
-        if (alt_) emit(esc_key(), keys);
-        emit(character_key(static_cast<uint8_t>(sequence_[1]), kModAlt, 2), keys);
-      } else {
-        emit(unknown_key(length_), keys);
-      }
+    case PendingEnd::kAltIntroducer:
+      // Esc [ or Esc O alone: Alt with the character.
+      if (alt_) emit(esc_key(), keys);
+      emit(character_key(static_cast<uint8_t>(sequence_[1]), kModAlt, 2), keys);
       break;
-    case State::kCsiLinux:
-    case State::kUtf8:
+    case PendingEnd::kUnknown:
       emit(unknown_key(length_), keys);
       break;
   }
@@ -317,109 +386,112 @@ bool KeyDecoder::start_utf8(uint8_t byte, int64_t now_ms, std::vector<TerminalKe
   return false;
 }
 
-void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys) {
-  switch (state_) {
-    case State::kGround:
-      if (byte == kEscByte) {
-        start(State::kEscape, byte, now_ms, kEscapeDelayMs);
-      } else if (byte < 0x80) {
-        emit(character_key(byte, 0, 1), keys);
-      } else if (!utf8_) {
-        emit(character_key(byte, 0, 1, true), keys);
-      } else {
-        start_utf8(byte, now_ms, keys);
-      }
-      return;
-    case State::kEscape:
-      if (byte == kCsiIntroducer || byte == kSs3Introducer) {
-        state_ = byte == kCsiIntroducer ? State::kCsi : State::kSs3;
-        add(byte, now_ms, kEscapeDelayMs);
-      } else if (byte == kEscByte) {
-        state_ = State::kEscapeEscape;
-        ++length_;
-        deadline_ = now_ms + kEscapeDelayMs;
-      } else if (byte < 0x80 || !utf8_) {
-        // Esc and one character, unless the terminal type names the pair as a key.
-        KeyStroke stroke;
-        sequence_.push_back(static_cast<char>(byte));
-        if (lookup_exact(sequence_, &stroke)) {
-          TerminalKey key;
-          key.kind = TerminalKeyKind::kNamed;
-          key.name = stroke.name;
-          key.modifiers = stroke.modifiers;
-          key.length = 2;
-          emit(key, keys);
-        } else {
-          emit(character_key(byte, kModAlt, 2, byte >= 0x80), keys);
-        }
-        reset();
-      } else {
-        start_utf8(byte, now_ms, keys);
-      }
-      return;
-    case State::kEscapeEscape:
-      if (byte == kCsiIntroducer || byte == kSs3Introducer) {
-        // Alt and the sequence that follows.
-        start(byte == kCsiIntroducer ? State::kCsi : State::kSs3, kEscByte, now_ms, kEscapeDelayMs);
-        add(byte, now_ms, kEscapeDelayMs);
-        alt_ = true;
-        ++length_;
-      } else {
-        emit(esc_key(), keys);
-        start(State::kEscape, kEscByte, now_ms, kEscapeDelayMs);
-        step(byte, now_ms, keys);
-      }
-      return;
-    case State::kCsi:
-      if (sequence_.size() == 2 && byte == kLinuxIntroducer) {
-        state_ = State::kCsiLinux;
-        add(byte, now_ms, kSequenceDelayMs);
-      } else if (is_final(byte) || is_tilde_variant(byte)) {
-        add(byte, now_ms, kSequenceDelayMs);
-        resolve(keys);
-      } else if (is_parameter(byte) || is_intermediate(byte)) {
-        add(byte, now_ms, kSequenceDelayMs);
-      } else {
-        flush(keys);  // cut short: what came so far is one key
-        step(byte, now_ms, keys);
-      }
-      return;
-    case State::kCsiLinux:
-      if (is_final(byte)) {
-        add(byte, now_ms, kSequenceDelayMs);
-        resolve(keys);
-      } else {
-        flush(keys);  // cut short: what came so far is one key
-        step(byte, now_ms, keys);
-      }
-      return;
-    case State::kSs3:
-      if (is_final(byte)) {
-        add(byte, now_ms, kSequenceDelayMs);
-        resolve(keys);
-      } else if (is_parameter(byte)) {
-        add(byte, now_ms, kSequenceDelayMs);
-      } else {
-        flush(keys);  // cut short: what came so far is one key
-        step(byte, now_ms, keys);
-      }
-      return;
-    case State::kUtf8:
-      if ((byte & kContinuationMask) != kContinuationBits) {
-        flush(keys);  // cut short: what came so far is one key
-        step(byte, now_ms, keys);
-        return;
-      }
-      utf8_code_ = (utf8_code_ << kPayloadBits) | (byte & kPayloadMask);
-      ++length_;
-      deadline_ = now_ms + kSequenceDelayMs;
-      if (--utf8_left_ > 0) return;
-      if (utf8_code_ >= utf8_least_ && is_character(utf8_code_)) {
-        emit(character_key(utf8_code_, alt_ ? kModAlt : 0, length_), keys);
-      } else {
-        emit(unknown_key(length_), keys);
-      }
-      reset();
-      return;
+KeyDecoder::ByteClass KeyDecoder::classify(uint8_t byte) const {
+  if (byte >= kFirstHighByte) {
+    if (!utf8_) return ByteClass::kNarrow;
+    return (byte & kContinuationMask) == kContinuationBits ? ByteClass::kContinuation
+                                                           : ByteClass::kLead;
   }
+  if (byte == kEscByte) return ByteClass::kEsc;
+  if (byte == kCsiIntroducer) return ByteClass::kCsiIntroducer;
+  if (byte == kSs3Introducer) return ByteClass::kSs3Introducer;
+  if (is_final(byte)) return ByteClass::kFinal;
+  if (is_parameter(byte)) return ByteClass::kParameter;
+  if (ends_a_form(byte)) return ByteClass::kFormFinal;
+  if (is_intermediate(byte)) return ByteClass::kIntermediate;
+  return ByteClass::kControl;
+}
+
+void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys) {
+  const Transition& transition =
+      kStates[static_cast<int>(state_)].on[static_cast<int>(classify(byte))];
+  (this->*kActions[static_cast<int>(transition.action)])(byte, now_ms, transition.next, keys);
+}
+
+void KeyDecoder::emit_character(uint8_t byte, int64_t, State, std::vector<TerminalKey>* keys) {
+  emit(character_key(byte, 0, 1), keys);
+}
+
+void KeyDecoder::emit_narrow(uint8_t byte, int64_t, State, std::vector<TerminalKey>* keys) {
+  emit(narrow_key(byte, 0, 1), keys);
+}
+
+TerminalKey KeyDecoder::narrow_key(uint8_t byte, uint8_t modifiers, uint32_t length) const {
+  const char32_t character = narrow_ == nullptr ? kNoCharacter : narrow_(byte);
+  return character == kNoCharacter ? unknown_key(length)
+                                   : character_key(character, modifiers, length);
+}
+
+void KeyDecoder::start_escape(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>*) {
+  start(State::kEscape, byte, now_ms, escape_delay_ms_);
+}
+
+void KeyDecoder::second_escape(uint8_t, int64_t now_ms, State, std::vector<TerminalKey>*) {
+  state_ = State::kEscapeEscape;
+  ++length_;
+  deadline_ = now_ms + escape_delay_ms_;
+}
+
+void KeyDecoder::escape_then_again(uint8_t byte, int64_t now_ms, State,
+                                   std::vector<TerminalKey>* keys) {
+  emit(esc_key(), keys);
+  start(State::kEscape, kEscByte, now_ms, escape_delay_ms_);
+  step(byte, now_ms, keys);
+}
+
+void KeyDecoder::alt_character(uint8_t byte, int64_t, State, std::vector<TerminalKey>* keys) {
+  // Esc and one character, unless the terminal type names the pair as a key.
+  KeyStroke stroke;
+  sequence_.push_back(static_cast<char>(byte));
+  TerminalKey key =
+      byte < kFirstHighByte ? character_key(byte, kModAlt, 2) : narrow_key(byte, kModAlt, 2);
+  if (lookup_exact(sequence_, &stroke)) {
+    key = TerminalKey{};
+    named_key(stroke, 0, &key);
+    key.length = 2;
+  }
+  emit(key, keys);
+  reset();
+}
+
+void KeyDecoder::lead_utf8(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {
+  start_utf8(byte, now_ms, keys);
+}
+
+void KeyDecoder::continue_utf8(uint8_t byte, int64_t now_ms, State,
+                               std::vector<TerminalKey>* keys) {
+  utf8_code_ = (utf8_code_ << kPayloadBits) | (byte & kPayloadMask);
+  ++length_;
+  deadline_ = now_ms + kSequenceDelayMs;
+  if (--utf8_left_ > 0) return;
+  if (utf8_code_ >= utf8_least_ && is_character(utf8_code_)) {
+    emit(character_key(utf8_code_, alt_ ? kModAlt : 0, length_), keys);
+  } else {
+    emit(unknown_key(length_), keys);
+  }
+  reset();
+}
+
+void KeyDecoder::collect(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>*) {
+  state_ = next;
+  add(byte, now_ms, kSequenceDelayMs);
+}
+
+void KeyDecoder::alt_introduce(uint8_t byte, int64_t now_ms, State next,
+                               std::vector<TerminalKey>*) {
+  // Alt and the sequence that follows.
+  start(next, kEscByte, now_ms, escape_delay_ms_);
+  add(byte, now_ms, kSequenceDelayMs);
+  alt_ = true;
+  ++length_;
+}
+
+void KeyDecoder::finish(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {
+  add(byte, now_ms, kSequenceDelayMs);
+  resolve(keys);
+}
+
+void KeyDecoder::cut_short(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {
+  flush(keys);  // cut short: what came so far is one key
+  step(byte, now_ms, keys);
 }

@@ -12,13 +12,17 @@
 //     names, or kUnknown, which has no binding anywhere. A byte that cannot go on with a
 //     sequence ends it as kUnknown and is then taken on its own; no part of a sequence ever
 //     comes out as keys of its own.
-//  3. Esc alone, with nothing after it within kEscapeDelayMs, is the Esc key; Esc and one
-//     more key that arrive together are that key with Alt (Esc Esc is two Escs, unless a
-//     sequence follows: rxvt sends Alt with a cursor key as Esc and the key's sequence).
-//     Esc [ and Esc O alone are Alt with [ and with O.
-//  4. Once a sequence is under way (past Esc [ or Esc O), the decoder waits kSequenceDelayMs
-//     for the rest, however the bytes were split into reads; then what came is kUnknown.
-//  5. Every key carries the number of bytes it was made of; the keys of a stream account for
+//  3. Esc alone, with nothing after it within the Esc delay (kEscapeDelayMs unless set), is
+//     the Esc key; Esc and one more key within it are that key with Alt (Esc Esc is two
+//     Escs, unless a sequence follows: rxvt sends Alt with a cursor key as Esc and the key's
+//     sequence). The delay is longer than the pauses of a slow link inside a key's bytes
+//     (kSlowLinkPauseMs), and short enough for Esc to feel prompt.
+//  4. Once a sequence is under way (from Esc [ or Esc O on), the decoder waits
+//     kSequenceDelayMs after each byte for the next, however the bytes were split into
+//     reads; then what came is kUnknown, and Esc [ and Esc O alone are Alt with [ and O.
+//  5. Bracketed paste's brackets (Esc [ 200 ~ and Esc [ 201 ~) are the keys kPasteStart and
+//     kPasteEnd; the keys between them are decoded as any others.
+//  6. Every key carries the number of bytes it was made of; the keys of a stream account for
 //     every byte of it, in order.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 #define KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
@@ -31,8 +35,12 @@
 
 #include "platform/terminal/key_sequences.h"
 
-constexpr int kEscapeDelayMs = 25;     // how long an Esc waits for the rest of a key
-constexpr int kSequenceDelayMs = 500;  // how long a started sequence waits for its end
+constexpr int kSlowLinkPauseMs = 200;  // the longest pause inside a key's bytes that is bridged
+constexpr int kEscapeDelayMs = 225;    // how long an Esc waits for the rest of a key
+constexpr int kSequenceDelayMs = 500;  // how long a started sequence waits for each byte
+constexpr int kPromptEscapeMs = 250;   // a lone Esc is taken within this
+static_assert(kEscapeDelayMs > kSlowLinkPauseMs && kEscapeDelayMs < kPromptEscapeMs);
+static_assert(kSequenceDelayMs > kSlowLinkPauseMs);
 
 enum class TerminalKeyKind : uint8_t {
   kCharacter,  // `character`, with `modifiers` (kModAlt after an Esc)
@@ -43,19 +51,31 @@ enum class TerminalKeyKind : uint8_t {
 struct TerminalKey {
   TerminalKeyKind kind = TerminalKeyKind::kUnknown;
   KeyName name = KeyName::kUp;
-  // A Unicode character; outside a UTF-8 locale (narrow), a byte of the locale's own set.
-  char32_t character = 0;
+  char32_t character = 0;  // a Unicode character
   uint8_t modifiers = 0;
-  bool narrow = false;
   uint32_t length = 0;  // bytes of input it was made of
 };
 
+// The Unicode character of a byte from 0x80 up in the locale's own character set, or
+// kNoCharacter.
+using NarrowCharacter = char32_t (*)(uint8_t byte);
+constexpr char32_t kNoCharacter = 0;
+
 class KeyDecoder {
  public:
-  // utf8: bytes from 0x80 up are UTF-8; otherwise each is a character of its own (narrow).
-  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+  // utf8: bytes from 0x80 up are UTF-8; otherwise each is a character of the locale's own
+  // set, which `narrow` gives in Unicode (kNoCharacter: the locale has none there; without
+  // `narrow` no byte from 0x80 up is a character).
+  explicit KeyDecoder(bool utf8 = true, NarrowCharacter narrow = nullptr)
+      : utf8_(utf8), narrow_(narrow) {}
 
-  void set_utf8(bool utf8) { utf8_ = utf8; }
+  void set_locale(bool utf8, NarrowCharacter narrow) {
+    utf8_ = utf8;
+    narrow_ = narrow;
+  }
+  // The Esc delay (rule 3), in milliseconds; at least 1, so that the bytes of one read stay
+  // together.
+  void set_escape_delay_ms(int delay_ms) { escape_delay_ms_ = delay_ms < 1 ? 1 : delay_ms; }
   // Adds a sequence that the terminal type names for a key; such sequences are looked up
   // before the common table. False (and nothing added) when the bytes are not exactly one
   // sequence, or are one of the keypad's application sequences (which keep their meaning).
@@ -74,10 +94,91 @@ class KeyDecoder {
   // When the pending part's time runs out (the clock of feed), or -1 when nothing waits.
   int64_t deadline() const { return pending() ? deadline_ : -1; }
 
- private:
-  enum class State { kGround, kEscape, kEscapeEscape, kCsi, kCsiLinux, kSs3, kUtf8 };
+  // The parameters of a sequence: up to kMostParameters numbers separated by ";" (an empty
+  // one counts as 1).
+  static constexpr int kMostParameters = 3;
+  struct Parameters {
+    int count = 0;
+    uint32_t value[kMostParameters] = {};
+  };
 
+ private:
+  // The states: what the pending bytes are so far.
+  enum class State : uint8_t {
+    kGround,         // nothing pending
+    kEscape,         // Esc
+    kEscapeEscape,   // Esc Esc
+    kCsiEntry,       // Esc [ (after an extra Esc too)
+    kCsiParameters,  // Esc [ and parameter or intermediate bytes
+    kCsiLinux,       // Esc [ [
+    kSs3Entry,       // Esc O
+    kSs3Parameters,  // Esc O and parameter bytes
+    kUtf8,           // the lead byte of a UTF-8 character and some of its continuation bytes
+  };
+  static constexpr int kStateCount = 9;
+  // What a byte is to the states.
+  enum class ByteClass : uint8_t {
+    kEsc,
+    kCsiIntroducer,  // [
+    kSs3Introducer,  // O
+    kFinal,          // any other of 0x40 to 0x7E
+    kParameter,      // 0x30 to 0x3F
+    kFormFinal,      // a byte outside those that ends a modifier form (rxvt's $)
+    kIntermediate,   // any other of 0x20 to 0x2F
+    kControl,        // the other control bytes, and DEL
+    kContinuation,   // 0x80 to 0xBF in a UTF-8 locale
+    kLead,           // 0xC0 to 0xFF in a UTF-8 locale
+    kNarrow,         // 0x80 to 0xFF in any other locale
+  };
+  static constexpr int kByteClassCount = 11;
+  // What a byte does in a state: the routines below, in this order.
+  enum class Action : uint8_t {
+    kEmitCharacter,
+    kEmitNarrow,
+    kStartEscape,
+    kSecondEscape,
+    kEscapeThenAgain,
+    kAltCharacter,
+    kLeadUtf8,
+    kContinueUtf8,
+    kCollect,
+    kAltIntroduce,
+    kFinish,
+    kCutShort,
+  };
+  static constexpr int kActionCount = 12;
+  // What the pending bytes become when their time runs out.
+  enum class PendingEnd : uint8_t { kNothing, kEsc, kTwoEscs, kAltIntroducer, kUnknown };
+  struct Transition {
+    Action action;
+    State next;  // for kCollect and kAltIntroduce
+  };
+  struct StateRow {
+    Transition on[kByteClassCount];
+    PendingEnd end;
+  };
+  using Routine = void (KeyDecoder::*)(uint8_t byte, int64_t now_ms, State next,
+                                       std::vector<TerminalKey>* keys);
+  struct Transitions;  // the transitions the table below is written with
+  static const StateRow kStates[kStateCount];
+  static const Routine kActions[kActionCount];
+
+  ByteClass classify(uint8_t byte) const;
+  // Takes one byte: the transition of the state and the byte's class.
   void step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
+  void emit_character(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void emit_narrow(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void start_escape(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void second_escape(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void escape_then_again(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void alt_character(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void lead_utf8(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void continue_utf8(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void collect(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void alt_introduce(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void finish(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void cut_short(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+
   void start(State state, uint8_t byte, int64_t now_ms, int delay_ms);
   void add(uint8_t byte, int64_t now_ms, int delay_ms);
   // Ends the pending sequence, complete.
@@ -87,12 +188,24 @@ class KeyDecoder {
   bool start_utf8(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys);
   void emit(TerminalKey key, std::vector<TerminalKey>* keys);
   void reset();
+  // The key a whole sequence names: the terminal type's, the common table's, or a modifier
+  // form's (key_sequences.h).
   bool lookup(std::string_view sequence, TerminalKey* key) const;
+  static bool is_of_form(const ModifierForm& form, char introducer, char final_byte,
+                         const Parameters& parameters);
+  bool form_key(const ModifierForm& form, char introducer, char final_byte,
+                const Parameters& parameters, TerminalKey* key) const;
+  static bool named_key(KeyStroke stroke, uint8_t modifiers, TerminalKey* key);
   bool lookup_exact(std::string_view sequence, KeyStroke* key) const;
   static bool lookup_exact_common(std::string_view sequence, KeyStroke* key);
 
+  // A byte of the locale's own set as a key: its character, or kUnknown.
+  TerminalKey narrow_key(uint8_t byte, uint8_t modifiers, uint32_t length) const;
+
   bool utf8_;
+  NarrowCharacter narrow_;
   State state_ = State::kGround;
+  int escape_delay_ms_ = kEscapeDelayMs;
   std::string sequence_;   // the pending sequence's bytes (without a leading extra Esc)
   uint32_t length_ = 0;    // bytes taken by the pending part, the extra Esc included
   bool overflow_ = false;  // the sequence grew past what any key sends

@@ -9,10 +9,11 @@
 namespace {
 
 const char* const kNames[] = {
-    "Up",    "Down",      "Left", "Right", "Home", "End", "PgUp", "PgDn", "Ins",     "Del", "Tab",
-    "Enter", "Backspace", "Esc",  "F1",    "F2",   "F3",  "F4",   "F5",   "F6",      "F7",  "F8",
-    "F9",    "F10",       "F11",  "F12",   "KP0",  "KP1", "KP2",  "KP3",  "KP4",     "KP5", "KP6",
-    "KP7",   "KP8",       "KP9",  "KP*",   "KP+",  "KP-", "KP.",  "KP/",  "KPEnter",
+    "Up",  "Down", "Left",  "Right",     "Home", "End",     "PgUp",       "PgDn",     "Ins",
+    "Del", "Tab",  "Enter", "Backspace", "Esc",  "F1",      "F2",         "F3",       "F4",
+    "F5",  "F6",   "F7",    "F8",        "F9",   "F10",     "F11",        "F12",      "KP0",
+    "KP1", "KP2",  "KP3",   "KP4",       "KP5",  "KP6",     "KP7",        "KP8",      "KP9",
+    "KP*", "KP+",  "KP-",   "KP.",       "KP/",  "KPEnter", "PasteStart", "PasteEnd",
 };
 
 // A key as the cases write it: modifiers (S- A- C-) and the name, a character in quotes
@@ -25,7 +26,6 @@ std::string describe(const TerminalKey& key) {
   if (key.modifiers & kModAlt) out += "A-";
   if (key.modifiers & kModCtrl) out += "C-";
   if (key.kind == TerminalKeyKind::kNamed) return out + kNames[static_cast<int>(key.name)];
-  if (key.narrow) return out + "byte " + std::to_string(key.character);
   if (key.character == 27 && key.modifiers == 0) return "Esc";
   if (key.character > 0x20 && key.character < 0x7F) {
     return out + "'" + static_cast<char>(key.character) + "'";
@@ -100,6 +100,10 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[1;3C", "A-Right"},
       {"\033[1;9D", "A-Left"},  // Meta
       {"\033[1;6H", "S-C-Home"},
+      {"\033[>1;2A", "S-Up"},  // xterm's modifyCursorKeys 3
+      {"\033[>1;5H", "C-Home"},
+      {"\033[>15;5~", "C-F5"},  // modifyFunctionKeys 3
+      {"\033[>3;3~", "A-Del"},
       {"\033O5A", "C-Up"},
       {"\033O1;5A", "C-Up"},
       {"\033[1;2P", "S-F1"},
@@ -132,6 +136,10 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[97;5u", "C-'a'"},
       {"\033[13;2u", "S-U+000D"},
       {"\033[27;5;9~", "C-U+0009"},
+      {"\033[27;5;99~", "C-'c'"},  // modifyOtherKeys 2: Ctrl-C and Ctrl-Z
+      {"\033[27;5;122~", "C-'z'"},
+      {"\033[99;5u", "C-'c'"},
+      {"\033[122;5u", "C-'z'"},
       {"\033[120;3u", "A-'x'"},
       // Sequences that name no key: read to their end, one key without a binding.
       {"\033[99~", "?5"},
@@ -142,7 +150,17 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[[Z", "?4"},
       {"\033[1;0A", "?6"},
       {"\033[0u", "?4"},
-      {"\033[200~x", "?6 'x'"},
+      {"\033[?1;2A", "?7"},  // only > marks a modifier form
+      {"\033[>1;2c", "?7"},
+      // Bracketed paste's brackets, and what comes between them.
+      {"\033[200~x\r\033[201~", "PasteStart 'x' U+000D PasteEnd"},
+      // xterm's Sun function keys, and the keypad without Num Lock as rxvt, st and a VT220
+      // keyboard send it.
+      {"\033[214z", "Home"},
+      {"\033[222z", "PgDn"},
+      {"\033[2z", "Ins"},
+      {"\033Ox", "KP8"},
+      {"\033Ow", "KP7"},
       {"\033[1;2;3;4A", "?10"},
       // Esc, Alt, and what stops a sequence short.
       {"\033", "Esc"},
@@ -196,10 +214,15 @@ TEST(KeyDecoderTest, ASequenceLongerThanAnyKeysIsStillOneKey) {
   EXPECT_EQ(describe(decode(KeyDecoder(), bytes)), "?1003 'b'");
 }
 
+// A locale of ISO 8859-1 without its 0xC3.
+char32_t latin1_but_c3(uint8_t byte) { return byte == 0xC3 ? kNoCharacter : byte; }
+
 TEST(KeyDecoderTest, OutsideUtf8EachHighByteIsACharacterOfTheLocale) {
-  const KeyDecoder narrow(false);
-  EXPECT_EQ(describe(decode(narrow, "\xE9\xC3\xA9")), "byte 233 byte 195 byte 169");
-  EXPECT_EQ(describe(decode(narrow, "\033\xE9")), "A-byte 233");
+  const KeyDecoder narrow(false, latin1_but_c3);
+  EXPECT_EQ(describe(decode(narrow, "\xE9\xC3\xA9")), "U+00E9 ?1 U+00A9");
+  EXPECT_EQ(describe(decode(narrow, "\033\xE9\033\xC3")), "A-U+00E9 ?2");
+  // Without the locale's characters, no high byte is one.
+  EXPECT_EQ(describe(decode(KeyDecoder(false), "\xE9")), "?1");
 }
 
 // A byte stream with a pause before some bytes: {offset, milliseconds}.
@@ -208,8 +231,10 @@ struct Pause {
   int ms;
 };
 
-std::string decode_with_pauses(const std::string& bytes, std::vector<Pause> pauses) {
+std::string decode_with_pauses(const std::string& bytes, std::vector<Pause> pauses,
+                               int escape_delay_ms = kEscapeDelayMs) {
   KeyDecoder decoder;
+  decoder.set_escape_delay_ms(escape_delay_ms);
   std::vector<TerminalKey> keys;
   int64_t now = 1000;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -246,8 +271,20 @@ TEST(KeyDecoderTest, TimeTellsEscFromAltAndASplitSequenceStaysWhole) {
       {"a started sequence that never ends", "\033[15x", {{4, kSequenceDelayMs + 1}}, "?4 'x'"},
       {"a character split", "\xE2\x95\x94", {{1, 200}, {2, 200}}, "U+2554"},
       {"Esc Esc, then [B later", "\033\033[B", {{2, kEscapeDelayMs + 5}}, "Esc Esc '[' 'B'"},
+      // A slow link: pauses up to kSlowLinkPauseMs anywhere in a key, and longer ones once
+      // Esc [ or Esc O has come.
+      {"a slow link after Esc", "\033[A", {{1, kSlowLinkPauseMs}}, "Up"},
+      {"a slow link after Esc [", "\033[A", {{2, kSequenceDelayMs - 10}}, "Up"},
+      {"a slow link after Esc O", "\033Ox", {{1, kSlowLinkPauseMs}, {2, 300}}, "KP8"},
+      {"a slow link in Alt with a key", "\033\033[A", {{1, kSlowLinkPauseMs}, {2, 150}}, "A-Up"},
+      {"Esc [ and nothing more", "\033[x", {{2, kSequenceDelayMs + 1}}, "A-'[' 'x'"},
+      {"a slow paste bracket", "\033[200~", {{1, kSlowLinkPauseMs}, {4, 400}}, "PasteStart"},
   };
   for (const auto& c : kCases) EXPECT_EQ(decode_with_pauses(c.bytes, c.pauses), c.keys) << c.name;
+  // The user's own Esc delay (ESCDELAY) replaces the default.
+  EXPECT_EQ(decode_with_pauses("\033x", {{1, 60}}, 50), "Esc 'x'");
+  EXPECT_EQ(decode_with_pauses("\033x", {{1, 40}}, 50), "A-'x'");
+  EXPECT_EQ(decode_with_pauses("\033[A", {{2, 300}}, 0), "Up");
 }
 
 TEST(KeyDecoderTest, TheDeadlineSaysWhenToLookAgain) {

@@ -34,13 +34,12 @@ constexpr uint8_t kFirstHighControl = 28;  // 28 to 31: Ctrl with \ ] 6 -
 constexpr char kHighControlKeys[] = "\\]6-";
 
 constexpr Key kEnter = {kEnterByte, kScanEnter};
+constexpr Key kCtrlEnter = {kLineFeedByte, kScanEnter};
 constexpr Key kEsc = {kEscByte, kScanEsc};
-constexpr Key kTab = {kTabByte, kScanTab};
-constexpr Key kBackspace = {kBackspaceByte, kScanBackspace};
 constexpr Key kCtrlTwo = {0, 3};
 
-// The pairs of a key without a character, plain and with each modifier (the PC's order:
-// Alt before Ctrl before Shift).
+// The pairs of a key, plain and with each modifier (the PC's order: Alt before Ctrl before
+// Shift).
 struct NamedPairs {
   KeyName name;
   Key plain;
@@ -59,27 +58,51 @@ constexpr NamedPairs kNamedPairs[] = {
     {KeyName::kPageDown, {0, kScanPgDn}, {0, kScanPgDn}, {0, 118}, {0, 161}},
     {KeyName::kInsert, {0, kScanIns}, {0, kScanIns}, {0, 146}, {0, 162}},
     {KeyName::kDelete, {0, kScanDel}, {0, kScanDel}, {0, 147}, {0, 163}},
-    {KeyName::kTab, kTab, {0, kScanTab}, {0, 148}, {0, 165}},
-    {KeyName::kEnter, kEnter, kEnter, {kLineFeedByte, kScanEnter}, {0, kScanEnter}},
-    {KeyName::kBackspace, kBackspace, kBackspace, {kDelByte, kScanBackspace}, {0, kScanBackspace}},
+    {KeyName::kTab, {kTabByte, kScanTab}, {0, kScanTab}, {0, 148}, {0, 165}},
+    {KeyName::kEnter, kEnter, kEnter, kCtrlEnter, {0, kScanEnter}},
+    {KeyName::kBackspace,
+     {kBackspaceByte, kScanBackspace},
+     {kBackspaceByte, kScanBackspace},
+     {kDelByte, kScanBackspace},
+     {0, kScanBackspace}},
     {KeyName::kEscape, kEsc, kEsc, kEsc, {0, kScanEsc}},
-    // The keypad with Num Lock on: Shift gives the cursor key, Ctrl that key's Ctrl form.
-    {KeyName::kKeypad0, {'0', 82}, {0, kScanIns}, {0, 146}, kNoPair},
-    {KeyName::kKeypad1, {'1', 79}, {0, kScanEnd}, {0, 117}, kNoPair},
-    {KeyName::kKeypad2, {'2', 80}, {0, kScanDown}, {0, 145}, kNoPair},
-    {KeyName::kKeypad3, {'3', 81}, {0, kScanPgDn}, {0, 118}, kNoPair},
-    {KeyName::kKeypad4, {'4', 75}, {0, kScanLeft}, {0, 115}, kNoPair},
-    {KeyName::kKeypad5, {'5', 76}, kNoPair, {0, 143}, kNoPair},
-    {KeyName::kKeypad6, {'6', 77}, {0, kScanRight}, {0, 116}, kNoPair},
-    {KeyName::kKeypad7, {'7', 71}, {0, kScanHome}, {0, 119}, kNoPair},
-    {KeyName::kKeypad8, {'8', 72}, {0, kScanUp}, {0, 141}, kNoPair},
-    {KeyName::kKeypad9, {'9', 73}, {0, kScanPgUp}, {0, 132}, kNoPair},
-    {KeyName::kKeypadPoint, {'.', 83}, {0, kScanDel}, {0, 147}, kNoPair},
+    // The keypad's centre key without Num Lock, as an enhanced keyboard has it.
+    {KeyName::kKeypad5, {0, 76}, {'5', 76}, {0, 143}, kNoPair},
     {KeyName::kKeypadMultiply, {'*', 55}, {'*', 55}, {0, 150}, {0, 55}},
     {KeyName::kKeypadPlus, {'+', 78}, {'+', 78}, {0, 144}, {0, 78}},
     {KeyName::kKeypadMinus, {'-', 74}, {'-', 74}, {0, 142}, {0, 74}},
     {KeyName::kKeypadDivide, {'/', 53}, {'/', 53}, {0, 149}, {0, 164}},
-    {KeyName::kKeypadEnter, kEnter, kEnter, {kLineFeedByte, kScanEnter}, {0, 166}},
+    {KeyName::kKeypadEnter, kEnter, kEnter, kCtrlEnter, {0, 166}},
+};
+
+// The keypad's keys without Num Lock are the PC's cursor and editing keys (INT 16h function
+// 00h gives the keypad's and the separate keys alike, so the bindings of Up, Home ... take
+// both); with Shift, which reverses Num Lock, a key types its digit with the scan code of the
+// key it carries. Alt with a keypad digit enters a character code on a PC, which no terminal
+// passes on: no pair.
+struct KeypadKey {
+  KeyName name;
+  KeyName carries;
+  char digit;
+};
+constexpr KeypadKey kKeypadKeys[] = {
+    {KeyName::kKeypad0, KeyName::kInsert, '0'}, {KeyName::kKeypad1, KeyName::kEnd, '1'},
+    {KeyName::kKeypad2, KeyName::kDown, '2'},   {KeyName::kKeypad3, KeyName::kPageDown, '3'},
+    {KeyName::kKeypad4, KeyName::kLeft, '4'},   {KeyName::kKeypad6, KeyName::kRight, '6'},
+    {KeyName::kKeypad7, KeyName::kHome, '7'},   {KeyName::kKeypad8, KeyName::kUp, '8'},
+    {KeyName::kKeypad9, KeyName::kPageUp, '9'}, {KeyName::kKeypadPoint, KeyName::kDelete, '.'},
+};
+
+// The control characters that are keys of their own: a line feed is Enter (some terminals
+// send it for keypad Enter), DEL is Backspace.
+struct CharacterKey {
+  char32_t character;
+  KeyName name;
+};
+constexpr CharacterKey kCharacterKeys[] = {
+    {kEnterByte, KeyName::kEnter},         {kLineFeedByte, KeyName::kEnter},
+    {kEscByte, KeyName::kEscape},          {kTabByte, KeyName::kTab},
+    {kBackspaceByte, KeyName::kBackspace}, {kDelByte, KeyName::kBackspace},
 };
 
 // Function keys: F1 to F10 are 59 to 68; with Shift 84 to 93, Ctrl 94 to 103, Alt 104 to
@@ -111,16 +134,32 @@ Key function_pair(KeyName name, uint8_t modifiers) {
   return {0, static_cast<uint8_t>(scan)};
 }
 
+const NamedPairs* named_row(KeyName name) {
+  for (const NamedPairs& row : kNamedPairs) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+Key pair_with(const NamedPairs& row, uint8_t modifiers) {
+  if ((modifiers & kModAlt) != 0) return row.alt;
+  if ((modifiers & kModCtrl) != 0) return row.ctrl;
+  if ((modifiers & kModShift) != 0) return row.shift;
+  return row.plain;
+}
+
 Key named_pair(KeyName name, uint8_t modifiers) {
   if (name >= KeyName::kF1 && name <= KeyName::kF12) return function_pair(name, modifiers);
-  for (const NamedPairs& row : kNamedPairs) {
-    if (row.name != name) continue;
-    if ((modifiers & kModAlt) != 0) return row.alt;
-    if ((modifiers & kModCtrl) != 0) return row.ctrl;
-    if ((modifiers & kModShift) != 0) return row.shift;
-    return row.plain;
+  for (const KeypadKey& keypad : kKeypadKeys) {
+    if (keypad.name != name) continue;
+    const NamedPairs& carried = *named_row(keypad.carries);
+    const bool digit = (modifiers & (kModAlt | kModCtrl)) == 0 && (modifiers & kModShift) != 0;
+    if ((modifiers & kModAlt) != 0) return kNoPair;
+    if (digit) return {static_cast<uint8_t>(keypad.digit), carried.plain.scan_code};
+    return pair_with(carried, modifiers);
   }
-  return kNoPair;
+  const NamedPairs* row = named_row(name);
+  return row == nullptr ? kNoPair : pair_with(*row, modifiers);
 }
 
 uint8_t ascii_scan(char32_t c) { return kAsciiScanCodes[c - kFirstPrintable]; }
@@ -138,21 +177,7 @@ Key plain_character_pair(char32_t c) {
   if (c >= kFirstPrintable && c <= kLastPrintable) {
     return {static_cast<uint8_t>(c), ascii_scan(c)};
   }
-  switch (c) {
-    case kEnterByte:
-      return kEnter;
-    case kEscByte:
-      return kEsc;
-    case kTabByte:
-      return kTab;
-    case kBackspaceByte:
-    case kDelByte:
-      return kBackspace;
-    case 0:
-      return kCtrlTwo;
-    default:
-      break;
-  }
+  if (c == 0) return kCtrlTwo;
   if (c < kFirstPrintable) return {static_cast<uint8_t>(c), ascii_scan(control_key(c))};
   uint8_t byte = 0;
   if (c >= kFirstNonAscii && cp437_from_unicode(c, &byte)) return {byte, kNoScan};
@@ -160,22 +185,7 @@ Key plain_character_pair(char32_t c) {
 }
 
 Key alt_character_pair(char32_t c) {
-  switch (c) {
-    case kEnterByte:
-    case kLineFeedByte:
-      return {0, kScanEnter};
-    case kTabByte:
-      return {0, 165};
-    case kBackspaceByte:
-    case kDelByte:
-      return {0, kScanBackspace};
-    case kEscByte:
-      return {0, kScanEsc};
-    case ' ':
-      return {' ', ascii_scan(' ')};
-    default:
-      break;
-  }
+  if (c == ' ') return {' ', ascii_scan(' ')};
   if (c < kFirstPrintable) c = control_key(c);  // Alt before Ctrl
   if (c > kLastPrintable) return kNoPair;
   for (int i = 0; kDigitRow[i] != '\0'; ++i) {
@@ -196,13 +206,6 @@ Key ctrl_character_pair(char32_t c) {
       return kCtrlTwo;
     case '[':
       return {kEscByte, ascii_scan('[')};
-    case kEnterByte:
-      return {kLineFeedByte, kScanEnter};
-    case kTabByte:
-      return {0, 148};
-    case kBackspaceByte:
-    case kDelByte:
-      return {kDelByte, kScanBackspace};
     default:
       break;
   }
@@ -216,9 +219,11 @@ Key ctrl_character_pair(char32_t c) {
 }
 
 Key character_pair(char32_t c, uint8_t modifiers) {
+  for (const CharacterKey& key : kCharacterKeys) {
+    if (key.character == c) return named_pair(key.name, modifiers);
+  }
   if ((modifiers & kModAlt) != 0) return alt_character_pair(c);
   if ((modifiers & kModCtrl) != 0) return ctrl_character_pair(c);
-  if ((modifiers & kModShift) != 0 && c == kTabByte) return {0, kScanTab};
   return plain_character_pair(c);
 }
 
@@ -228,7 +233,6 @@ bool bios_key_pair(const TerminalKey& key, Key* pair) {
   Key found = kNoPair;
   switch (key.kind) {
     case TerminalKeyKind::kCharacter:
-      if (key.narrow) return false;
       found = character_pair(key.character, key.modifiers);
       break;
     case TerminalKeyKind::kNamed:

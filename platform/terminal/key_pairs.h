@@ -5,7 +5,8 @@
 // The rules:
 //  1. A printable ASCII character: the character and the scan code of its key (shifted or
 //     not: 'a' and 'A' both 30, '1' and '!' both 2).
-//  2. Enter 13/28, Esc 27/1, Tab 9/15, Backspace (8 or 127) 8/14; Ctrl with a letter: 1 to
+//  2. Enter 13/28 (a bare line feed too: some terminals send it for keypad Enter, so Ctrl-J
+//     is Enter as well), Esc 27/1, Tab 9/15, Backspace (8 or 127) 8/14; Ctrl with a letter: 1 to
 //     26 with the letter's scan code; the other control bytes as Ctrl with the key that
 //     makes them on a PC (0 as Ctrl-2, 28 to 31 as Ctrl-\ ] 6 -).
 //  3. Keys without a character: 0 and the scan code: the cursor keys, Home, End, PgUp,
@@ -15,10 +16,12 @@
 //  4. Alt with a letter: 0 and the letter's scan code; Alt with a digit-row key, '-' or '=':
 //     0 and 120 to 131; Alt with other punctuation, Enter, Backspace or Tab: 0 and the key's
 //     scan code (Alt-Tab 165), as an enhanced keyboard gives them.
-//  5. The numeric keypad (in the terminal's application keypad mode): its digit and the
-//     keypad key's own scan code (7 is '7'/71 ... 0 is '0'/82), so a keypad digit differs
-//     from the digit row as it does on a PC; keypad Enter 13/28. With Shift, a digit key is
-//     the cursor key it carries; with Ctrl, that key's Ctrl form.
+//  5. The numeric keypad in the terminal's application keypad mode, whose digit keys the
+//     terminals send so only without Num Lock: the cursor and editing key each carries (7 is
+//     Home 0/71 ... 0 is Ins 0/82, . is Del 0/83, 5 the centre key 0/76); with Shift its digit
+//     and its own scan code ('7'/71), as Shift reverses Num Lock; with Ctrl the cursor key's
+//     Ctrl form. With Num Lock on terminals send the digits of the digit row. The keypad's
+//     * + - / keep their characters and scan codes; keypad Enter is 13/28.
 //  6. Any other character that the PC character set has (é, ü, ½, box lines): its byte with
 //     scan code 0, as a PC gives a character entered with Alt and the keypad digits.
 //  7. No pair: a character outside the PC set, Alt with one, kUnknown, and the modified
@@ -29,8 +32,7 @@
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
 
-// Fills *pair and returns true when the key has a BIOS pair; false when it has none. A narrow
-// character must have been made Unicode first.
+// Fills *pair and returns true when the key has a BIOS pair; false when it has none.
 bool bios_key_pair(const TerminalKey& key, Key* pair);
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_

@@ -50,7 +50,7 @@ TEST(KeyPairsTest, KeysBecomeTheirBiosPairs) {
       {"Backspace as DEL", ch(127), 8, 14},
       {"Backspace as BS", ch(8), 8, 14},
       {"Ctrl-A", ch(1), 1, 30},
-      {"Ctrl-J", ch(10), 10, 36},
+      {"a bare line feed (alacritty's keypad Enter, Ctrl-J)", ch(10), 13, 28},
       {"Ctrl-2", ch(0), 0, 3},
       {"Ctrl-]", ch(29), 29, 27},
       {"Ctrl-6", ch(30), 30, 7},
@@ -100,17 +100,23 @@ TEST(KeyPairsTest, KeysBecomeTheirBiosPairs) {
       {"Alt-Ctrl-A", ch(1, kModAlt), 0, 30},
       {"Alt-space", ch(' ', kModAlt), ' ', 57},
       {"Ctrl with a reported a", ch('a', kModCtrl), 1, 30},
+      {"Ctrl with a reported c: the interrupt character", ch('c', kModCtrl), 3, 46},
+      {"Ctrl with a reported z: the stop character", ch('z', kModCtrl), 26, 44},
       {"Ctrl with a reported [", ch('[', kModCtrl), 27, 26},
       {"Ctrl with a reported Enter", ch(13, kModCtrl), 10, 28},
+      {"Ctrl with a reported line feed: Ctrl-Enter", ch(10, kModCtrl), 10, 28},
+      {"Alt with a line feed: Alt-Enter", ch(10, kModAlt), 0, 28},
       {"Shift with a reported Tab", ch(9, kModShift), 0, 15},
-      {"keypad 7", named(KeyName::kKeypad7), '7', 71},
-      {"keypad 5", named(KeyName::kKeypad5), '5', 76},
-      {"keypad 0", named(KeyName::kKeypad0), '0', 82},
-      {"keypad .", named(KeyName::kKeypadPoint), '.', 83},
+      {"keypad 7 without Num Lock: Home", named(KeyName::kKeypad7), 0, 71},
+      {"keypad 8 without Num Lock: Up", named(KeyName::kKeypad8), 0, 72},
+      {"keypad 5 without Num Lock: the centre key", named(KeyName::kKeypad5), 0, 76},
+      {"keypad 0 without Num Lock: Ins", named(KeyName::kKeypad0), 0, 82},
+      {"keypad . without Num Lock: Del", named(KeyName::kKeypadPoint), 0, 83},
       {"keypad *", named(KeyName::kKeypadMultiply), '*', 55},
       {"keypad /", named(KeyName::kKeypadDivide), '/', 53},
       {"keypad Enter", named(KeyName::kKeypadEnter), 13, 28},
-      {"Shift with keypad 8: Up", named(KeyName::kKeypad8, kModShift), 0, 72},
+      {"Shift with keypad 8: its digit", named(KeyName::kKeypad8, kModShift), '8', 72},
+      {"Shift with the keypad's centre", named(KeyName::kKeypad5, kModShift), '5', 76},
       {"Ctrl with keypad 8", named(KeyName::kKeypad8, kModCtrl), 0, 141},
       {"e acute", ch(0x00E9), 0x82, 0},
       {"one half", ch(0x00BD), 0xAB, 0},
@@ -126,8 +132,6 @@ TEST(KeyPairsTest, KeysBecomeTheirBiosPairs) {
 }
 
 TEST(KeyPairsTest, KeysThatAPcDoesNotHaveGiveNone) {
-  TerminalKey narrow = ch(0xE9);
-  narrow.narrow = true;
   const struct {
     const char* name;
     TerminalKey key;
@@ -137,9 +141,9 @@ TEST(KeyPairsTest, KeysThatAPcDoesNotHaveGiveNone) {
       {"Alt with a character outside ASCII", ch(0x00E9, kModAlt)},
       {"Ctrl with a digit", ch('5', kModCtrl)},
       {"Alt with a keypad digit", named(KeyName::kKeypad4, kModAlt)},
-      {"Shift with the keypad's centre", named(KeyName::kKeypad5, kModShift)},
+      {"a paste's opening bracket", named(KeyName::kPasteStart)},
+      {"a paste's closing bracket", named(KeyName::kPasteEnd)},
       {"a sequence that names no key", TerminalKey{}},
-      {"a byte not yet made Unicode", narrow},
   };
   for (const auto& c : kCases) {
     Key pair;

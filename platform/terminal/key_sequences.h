@@ -10,9 +10,9 @@
 //     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, and the older
 //     forms Esc O m A and Esc O 1 ; m A are Esc O A (m - 1 is the sum of kShift 1, kAlt 2,
 //     kCtrl 4 and Meta 8, which counts as Alt). rxvt's $, ^ and @ in place of ~ add Shift,
-//     Ctrl and both (kTildeVariants). An extra Esc before a sequence adds Alt.
+//     Ctrl and both. An extra Esc before a sequence adds Alt. kModifierForms lists them.
 //  3. Characters with modifiers that terminals report on request (Esc [ c ; m u and
-//     Esc [ 27 ; m ; c ~) are the character c with those modifiers.
+//     Esc [ 27 ; m ; c ~) are the character c with those modifiers (kModifierForms too).
 //  4. Where two terminals send the same bytes for different keys, the table holds one: the
 //     choices are noted beside the entries.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_SEQUENCES_H_
@@ -21,7 +21,9 @@
 #include <cstdint>
 
 // The keys that terminals send as sequences, and the few control keys that modifier forms
-// name. F1 to F12 and the keypad keys are consecutive.
+// name. F1 to F12 and the keypad keys are consecutive. The keypad's keys kKeypad0 to
+// kKeypad9 and kKeypadPoint are its keys as they act without Num Lock (Ins, End, Down, ...,
+// Del): with Num Lock on, terminals send the digits themselves.
 enum class KeyName : uint8_t {
   kUp,
   kDown,
@@ -65,6 +67,8 @@ enum class KeyName : uint8_t {
   kKeypadPoint,
   kKeypadDivide,
   kKeypadEnter,
+  kPasteStart,  // bracketed paste's brackets: no keys, they mark what was pasted
+  kPasteEnd,
 };
 constexpr int kFunctionKeyCount = 12;
 
@@ -125,6 +129,17 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OE", {KeyName::kKeypad5, 0}},
     {"\033[G", {KeyName::kKeypad5, 0}},
     {"\033[Z", {KeyName::kTab, kModShift}},
+    // xterm's Sun function keys (xterm -kt sun): the editing keys and the keypad's centre.
+    {"\033[2z", {KeyName::kInsert, 0}},
+    {"\033[3z", {KeyName::kDelete, 0}},
+    {"\033[214z", {KeyName::kHome, 0}},
+    {"\033[220z", {KeyName::kEnd, 0}},
+    {"\033[216z", {KeyName::kPageUp, 0}},
+    {"\033[222z", {KeyName::kPageDown, 0}},
+    {"\033[218z", {KeyName::kKeypad5, 0}},
+    // Bracketed paste, switched on by the program.
+    {"\033[200~", {KeyName::kPasteStart, 0}},
+    {"\033[201~", {KeyName::kPasteEnd, 0}},
     // F1 to F4: xterm, VT100 and tmux (Esc O P ...); rxvt and PuTTY (Esc [ 11 ~ ...); the
     // linux console (Esc [ [ A ..., F5 too).
     {"\033OP", {KeyName::kF1, 0}},
@@ -167,8 +182,11 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OY", {KeyName::kF10, 0}},
     {"\033OZ", {KeyName::kF11, 0}},
     {"\033O[", {KeyName::kF12, 0}},
-    // The keypad in application mode. The linux console sends Esc O Q, R and S for the
-    // keypad's /, * and -: they read as F2 to F4, as every other terminal means them.
+    // The keypad in application mode. rxvt, st and a VT220 keyboard send Esc O p to y and n
+    // for the keypad's keys without Num Lock (with it, the digits themselves): the keys are
+    // the keypad's, whose meaning without Num Lock (Ins, End, Down ...) their BIOS pairs give.
+    // The linux console sends Esc O Q, R and S for the keypad's /, * and -: they read as F2
+    // to F4, as every other terminal means them.
     {"\033Op", {KeyName::kKeypad0, 0}},
     {"\033Oq", {KeyName::kKeypad1, 0}},
     {"\033Or", {KeyName::kKeypad2, 0}},
@@ -188,15 +206,47 @@ inline constexpr KeySequence kKeySequences[] = {
     {"\033OM", {KeyName::kKeypadEnter, 0}},
 };
 
-// rxvt's modified editing and function keys end in these instead of ~.
-struct TildeVariant {
-  char final_byte;
-  uint8_t modifiers;
+// The modifier forms (rules 2 and 3): a sequence with parameters that is another key (a
+// letter key, Esc [ X or Esc O X, or a tilde key, Esc [ n ~) or a character, with
+// modifiers. A sequence is of a form when its introducer, final byte and count of
+// parameters are the form's (and its first parameter, where the form names one); then it
+// is the form's key or none. An Esc [ sequence may carry xterm's private marker > before its
+// parameters (modifyCursorKeys and modifyFunctionKeys 3): Esc [ > 1 ; 2 A is Esc [ 1 ; 2 A.
+enum class FormBase : uint8_t {
+  kLetterKey,  // the key of the final byte under either introducer
+  kTildeKey,   // the key of Esc [ n ~, n the parameter at key_at
+  kCharacter,  // the character whose code is the parameter at key_at
 };
-inline constexpr TildeVariant kTildeVariants[] = {
-    {'$', kModShift},
-    {'^', kModCtrl},
-    {'@', kModCtrl | kModShift},
+constexpr char kAnyFinal = '\0';     // in final_byte: any final byte
+constexpr char kAnyCapital = '\1';   // in final_byte: A to Z
+constexpr uint32_t kAnyFirst = 0;    // in first: any first parameter
+constexpr int8_t kNoParameter = -1;  // in modifier_at: no modifier parameter
+constexpr char kPrivateMarker = '>';
+struct ModifierForm {
+  char introducer;
+  char final_byte;
+  uint8_t parameters;
+  uint32_t first;
+  FormBase base;
+  int8_t key_at;       // the parameter that names the tilde key or the character
+  int8_t modifier_at;  // the parameter m (m - 1 the modifier bits), or kNoParameter
+  uint8_t modifiers;   // modifiers the form itself adds
+};
+inline constexpr ModifierForm kModifierForms[] = {
+    // xterm and its kin: Esc [ 1 ; m A, Esc [ n ; m ~; the older Esc O m A, Esc O 1 ; m A.
+    {'[', kAnyCapital, 2, 1, FormBase::kLetterKey, kNoParameter, 1, 0},
+    {'[', '~', 2, kAnyFirst, FormBase::kTildeKey, 0, 1, 0},
+    {'O', kAnyFinal, 1, kAnyFirst, FormBase::kLetterKey, kNoParameter, 0, 0},
+    {'O', kAnyFinal, 2, 1, FormBase::kLetterKey, kNoParameter, 1, 0},
+    // rxvt's modified editing and function keys: $, ^ and @ in place of ~.
+    {'[', '$', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModShift},
+    {'[', '^', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl},
+    {'[', '@', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl | kModShift},
+    // Characters reported with their modifiers: Esc [ c u and Esc [ c ; m u (CSI u), and
+    // xterm's modifyOtherKeys Esc [ 27 ; m ; c ~.
+    {'[', 'u', 1, kAnyFirst, FormBase::kCharacter, 0, kNoParameter, 0},
+    {'[', 'u', 2, kAnyFirst, FormBase::kCharacter, 0, 1, 0},
+    {'[', '~', 3, 27, FormBase::kCharacter, 2, 1, 0},
 };
 
 // The terminfo capabilities that name keys, and the keys they name. Only what means the

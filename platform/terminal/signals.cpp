@@ -121,6 +121,21 @@ void restore_signal_handlers() {
 
 int pending_end_signal() { return pending_signal; }
 
+sigset_t noted_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal_number : kEndSignals) sigaddset(&set, signal_number);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  sigaddset(&set, SIGWINCH);
+  return set;
+}
+
+bool signal_noted() {
+  return pending_signal != 0 || stop_requested != 0 || continued != 0 ||
+         (resizes_watched && resized != 0);
+}
+
 bool take_stop_request() {
   if (stop_requested == 0) return false;
   stop_requested = 0;
@@ -131,6 +146,11 @@ bool take_continue_notice() {
   if (continued == 0) return false;
   continued = 0;
   return true;
+}
+
+void signal_foreground(int signal_number) {
+  const pid_t group = tcgetpgrp(STDIN_FILENO);
+  if (group <= 0 || kill(-group, signal_number) != 0) raise(signal_number);
 }
 
 void stop_process() {

@@ -48,12 +48,25 @@ bool take_stop_request();
 // True once for each continue noted since the last call.
 bool take_continue_notice();
 
+// The signals noted here (the end signals, the stop, the continue and, once watched, the
+// window-size signal), for a wait that blocks them until it starts: sigprocmask with them
+// blocked, signal_noted(), then ppoll with the mask found before, so that a signal that
+// comes between the look and the wait still ends the wait.
+sigset_t noted_signals();
+// True while any note is there to take (nothing is taken).
+bool signal_noted();
+
 // Once curses has started: notes each window-size signal, then passes it on to the handler
 // that was there (convention 4). Calling it again does nothing; it stays in place.
 void watch_resizes();
 // True once for each window-size signal noted since the last call; always true before
 // watch_resizes(), as nothing is known then.
 bool take_resize_notice();
+
+// Sends signal_number to the terminal's foreground process group (standard input's), as the
+// terminal driver does for its interrupt and stop characters; to this process alone when
+// there is none.
+void signal_foreground(int signal_number);
 
 // Stops the process as the stop from the keyboard does by default and returns once it has
 // been continued; the stop handler is back in place afterwards. The terminal must have

@@ -22,19 +22,17 @@
 
 namespace {
 
-constexpr int kKeyPollIntervalMs = 100;  // a key wait looks at signals this often
 constexpr int kSignalStatusBase = 128;
 constexpr int kMinimumRows = kNeededRows;
 constexpr int kMinimumColumns = kNeededColumns;
 constexpr uint8_t kNarrowColumns = 40;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
+constexpr int kMillisecondsPerSecond = 1000;
+constexpr long kNanosecondsPerMillisecond = 1000000;
 constexpr wchar_t kFirstPrintableAscii = 0x20;
 constexpr wchar_t kLastPrintableAscii = 0x7E;
 // Rows of cells are compared as bytes: a cell is its character and attribute, no padding.
 static_assert(sizeof(Cell) == 2 * sizeof(uint8_t));
-// The keyboard's interrupt and stop characters in full-screen mode: Ctrl-C and Ctrl-Z.
-constexpr cc_t kInterruptCharacter = 0x03;
-constexpr cc_t kStopCharacter = 0x1A;
 
 // Cursor shape: bit 5 or 6 of the start line hides it (kCursorHiddenMask; the kit ORs in
 // 0x30 to hide); so does a start line below the end line, as on a VGA. A cursor of four
@@ -44,6 +42,22 @@ constexpr int kBlockCursorLines = 4;
 constexpr int kCursorInvisible = 0;
 constexpr int kCursorNormal = 1;
 constexpr int kCursorBlock = 2;
+
+// Waits until standard input is readable, a noted signal comes or timeout_ms pass (-1: no
+// limit), with the noted signals blocked but during the wait itself; as poll.
+int wait_for_input(struct pollfd* input, int timeout_ms) {
+  const sigset_t noted = noted_signals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &noted, &before);
+  int ready = 0;
+  if (!signal_noted()) {
+    struct timespec limit = {timeout_ms / kMillisecondsPerSecond,
+                             (timeout_ms % kMillisecondsPerSecond) * kNanosecondsPerMillisecond};
+    ready = ppoll(input, 1, timeout_ms < 0 ? nullptr : &limit, &before);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return ready;
+}
 
 int cursor_visibility(uint8_t start, uint8_t end) {
   if ((start & kCursorHiddenMask) != 0) return kCursorInvisible;
@@ -365,11 +379,11 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
       wrefresh(stdscr);
       refresh_due_ = false;
     }
-    // Otherwise the screen and the cursor are as the last present() left them. The poll
-    // finds keys that are already waiting at once; it ends early for a lone Esc or a bell
-    // that is due, and at a signal (a resize among them).
+    // Otherwise the screen and the cursor are as the last present() left them. The wait
+    // finds keys that are already waiting at once; it ends early only for a lone Esc or a
+    // bell that is due, and at a signal (a resize among them): idle, it makes no call.
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, keyboard_.wait_limit_ms(kKeyPollIntervalMs));
+    const int ready = wait_for_input(&input, keyboard_.wait_limit_ms());
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);

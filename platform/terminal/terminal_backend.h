@@ -137,7 +137,8 @@ class TerminalBackend : public Backend {
   int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
   bool refresh_due_ = false;    // taken back from the shell, nothing shown since
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
-  TerminalKeyboard keyboard_;
+  CursesKeyboardSources keyboard_sources_;
+  TerminalKeyboard keyboard_{keyboard_sources_, keyboard_sources_};
 };
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_

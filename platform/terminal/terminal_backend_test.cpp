@@ -269,8 +269,9 @@ TEST(TerminalBackendTest, KeysArriveAsBiosPairs) {
       {"F1", key(TermKey::kF1), "000/059"},
       {"F6", key(TermKey::kF6), "000/064"},
       {"Shift-F2", key(TermKey::kF2, kShift), "000/085"},
-      {"keypad 7", key(TermKey::kKeypad7), "055/071"},
-      {"keypad 8", key(TermKey::kKeypad8), "056/072"},
+      // libvterm's keypad sends its application codes, as a keypad without Num Lock does.
+      {"keypad 7", key(TermKey::kKeypad7), "000/071"},
+      {"keypad 8", key(TermKey::kKeypad8), "000/072"},
       {"digit 8", text("8"), "056/009"},
       {"Ctrl-A", text("a", kCtrl), "001/030"},
       // Flow control and the quit key are off: these are keys like any other.

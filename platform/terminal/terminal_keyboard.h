@@ -1,7 +1,8 @@
 // The keyboard side of the terminal backend: reads the bytes that the terminal sends,
 // decodes them (platform/terminal/key_decoder.h) with the terminal type's own key strings
 // first, and puts BIOS pairs (platform/terminal/key_pairs.h) into the machine's keyboard
-// buffer; rings the bell for keys that have none, and for the kit's refusals.
+// buffer; rings the bell for keys that have none, and for the kit's refusals. What it reads
+// and asks of the terminal goes through platform/terminal/keyboard_sources.h.
 //
 // Conventions:
 //  1. Curses only carries the bytes: its own key decoding is off (stdscr's keypad flag is
@@ -13,7 +14,19 @@
 //  3. A key without a BIOS pair, an unknown sequence, and every beep() are one bell; bells
 //     asked for within one burst of input (keys arriving closer together than kBellQuietMs,
 //     as a paste does) ring once, when the input has been quiet that long.
-//  4. Everything here runs only while curses is started.
+//  4. Ctrl-C and Ctrl-Z that arrive as sequences (xterm's modifyOtherKeys Esc [ 27 ; 5 ; 99 ~,
+//     Esc [ 99 ; 5 u, ...) send the interrupt and the stop signal to the terminal's
+//     foreground processes, as the terminal driver does for the plain characters; the rest
+//     of that input is dropped, as the driver flushes it.
+//  5. Bracketed paste is switched on with the keypad mode (on a terminal with ANSI cursor
+//     addressing) and off by stop() and exit_bytes(). A paste's printable characters go into
+//     the keyboard buffer as pasted (platform/pc.h); its line ends, tabs and other keys are
+//     left out, with the bell. More keys in one take_input than the buffer holds are a paste
+//     too (a terminal that does not bracket pastes). A typed key that finds the buffer full
+//     is lost, with the bell.
+//  6. The Esc delay is the decoder's, or ESCDELAY's milliseconds when it is set (0 to 10000).
+//  7. The terminal type's key strings are those of kTerminfoKeys and kTerminfoKeyStems
+//     (platform/terminal/key_sequences.h), read at start().
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 
@@ -23,13 +36,23 @@
 
 #include "platform/pc.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard_sources.h"
 
 // How long the input stays quiet before a bell asked for rings.
-constexpr int kBellQuietMs = kEscapeDelayMs;
+constexpr int kBellQuietMs = 25;
+// How long a paste whose closing bracket never came lasts after its last byte.
+constexpr int64_t kPasteQuietEndMs = 1000;
+// The interrupt and stop characters of full-screen mode (Ctrl-C and Ctrl-Z): the terminal
+// driver's, and those that the keyboard takes as them when a terminal spells them as
+// sequences.
+constexpr uint8_t kInterruptCharacter = 0x03;
+constexpr uint8_t kStopCharacter = 0x1A;
 
 class TerminalKeyboard {
  public:
-  TerminalKeyboard() = default;
+  // The sources must outlive the keyboard.
+  TerminalKeyboard(KeyByteSource& bytes, KeyCapabilitySource& capabilities)
+      : bytes_(bytes), capabilities_(capabilities) {}
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
@@ -52,12 +75,18 @@ class TerminalKeyboard {
   bool take_input(PcMachine& pc, bool bytes_waiting);
   // A bell, rung once the input is quiet (convention 3).
   void beep() { bell_wanted_ = true; }
-  // How long a wait for input may last (at most longest_ms) before take_input must run
-  // again: to end a lone Esc, or to ring a bell.
-  int wait_limit_ms(int longest_ms) const;
+  // How long a wait for input may last before take_input must run again (to end a lone Esc,
+  // or to ring a bell); -1 when nothing falls due.
+  int wait_limit_ms() const;
 
  private:
   void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
+  // Puts one decoded key into pc.keys (convention 4 and 5); false after a signal.
+  bool deliver(PcMachine& pc, const TerminalKey& key);
+  void note_input(int64_t now_ms);
+  bool ansi_terminal() const;
+  int escape_delay_from_environment() const;
+  void add_terminal_keys();
   // Reads the bytes waiting on standard input at once; only when a poll found some, as the
   // read would block otherwise. True when more may be waiting (the read filled its buffer,
   // or found nothing).
@@ -65,8 +94,12 @@ class TerminalKeyboard {
 
   void transmit();
 
+  KeyByteSource& bytes_;
+  KeyCapabilitySource& capabilities_;
   bool started_ = false;
   bool dec_keypad_ = false;  // convention 2
+  bool bracketed_paste_ = false;
+  bool in_paste_ = false;
   KeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
   bool bell_wanted_ = false;

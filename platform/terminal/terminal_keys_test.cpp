@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "platform/terminal/key_decoder.h"
 #include "platform/testing/pty_harness.h"
 
 namespace {
@@ -16,8 +18,11 @@ namespace {
 constexpr int kLastKeyRow = 20;
 constexpr int kReleasedStatus = 3;  // terminal_check's F7
 constexpr int kNormalStatus = 0;    // terminal_check's F10
-// Longer than the Esc delay, well within the wait for the rest of a started sequence.
+// Pauses inside a key: a short one, and one longer than the Esc delay but well within the
+// wait for the rest of a started sequence.
 constexpr int kSplitPauseMs = 100;
+constexpr int kLongSplitPauseMs = 350;
+static_assert(kLongSplitPauseMs > kEscapeDelayMs && kLongSplitPauseMs < kSequenceDelayMs);
 
 const char* const kTerms[] = {
     "xterm-256color", "xterm", "screen-256color", "tmux-256color",  "vt100",
@@ -58,6 +63,19 @@ const Encoding kEncodings[] = {
     {"\033Od", "000/115"},
     {"\033[1;3A", "000/152"},
     {"\033\033[A", "000/152"},
+    // With Num Lock on, the keypad sends the digits, as the digit row does; alacritty's
+    // keypad Enter is a line feed.
+    {"8", "056/009"},
+    {"\n", "013/028"},
+    // xterm's modifyCursorKeys and modifyFunctionKeys 3, its Sun function keys.
+    {"\033[>1;2A", "000/072"},
+    {"\033[>1;5A", "000/141"},
+    {"\033[>1;5H", "000/119"},
+    {"\033[>15;5~", "000/098"},
+    {"\033[214z", "000/071"},
+    {"\033[220z", "000/079"},
+    // A control key as modifyOtherKeys 2 spells it.
+    {"\033[27;5;97~", "001/030"},
     {"\033\033OB", "000/160"},
     // Home, End and the editing keys in each family's encoding.
     {"\033[H", "000/071"},
@@ -146,27 +164,28 @@ const Encoding kEncodings[] = {
     {"\033[23$", "000/135"},
     {"\033[24;5~", "000/138"},
     {"\033[24;3~", "000/140"},
-    // The keypad in application mode, and its centre without Num Lock.
-    {"\033Op", "048/082"},
-    {"\033Oq", "049/079"},
-    {"\033Or", "050/080"},
-    {"\033Os", "051/081"},
-    {"\033Ot", "052/075"},
-    {"\033Ou", "053/076"},
-    {"\033Ov", "054/077"},
-    {"\033Ow", "055/071"},
-    {"\033Ox", "056/072"},
-    {"\033Oy", "057/073"},
+    // The keypad in application mode (rxvt, st and xterm's VT220 keyboard send it so
+    // without Num Lock): the PC's keypad keys without Num Lock; the centre key too.
+    {"\033Op", "000/082"},
+    {"\033Oq", "000/079"},
+    {"\033Or", "000/080"},
+    {"\033Os", "000/081"},
+    {"\033Ot", "000/075"},
+    {"\033Ou", "000/076"},
+    {"\033Ov", "000/077"},
+    {"\033Ow", "000/071"},
+    {"\033Ox", "000/072"},
+    {"\033Oy", "000/073"},
     {"\033Oj", "042/055"},
     {"\033Ok", "043/078"},
     {"\033Ol", "043/078"},
     {"\033Om", "045/074"},
-    {"\033On", "046/083"},
+    {"\033On", "000/083"},
     {"\033Oo", "047/053"},
     {"\033OM", "013/028"},
-    {"\033[E", "053/076"},
-    {"\033OE", "053/076"},
-    {"\033[G", "053/076"},
+    {"\033[E", "000/076"},
+    {"\033OE", "000/076"},
+    {"\033[G", "000/076"},
     // Characters reported with their modifiers.
     {"\033[97;5u", "001/030"},
     {"\033[27;5;13~", "010/028"},
@@ -180,7 +199,7 @@ const Encoding kEncodings[] = {
     {"\033O5z", kNoKey},
     {"\033[[Z", kNoKey},
     {"\033[?1;2c", kNoKey},
-    {"\033[200~", kNoKey},
+    {"\033[203~", kNoKey},
     {"\342\202\254", kNoKey},  // the euro sign
     {"\377", kNoKey},
     {"\033\303\251", kNoKey},  // Alt with é
@@ -280,8 +299,9 @@ TEST(TerminalKeysTest, TheKeysThatEndTheCheckEndItInEveryEncoding) {
 }
 
 // Keys typed on the emulator's keyboard, which follows the cursor and keypad modes that the
-// program switched on: the keypad's digits stay apart from the digit row under every type,
-// the linux console's too (whose terminfo has no keypad string).
+// program switched on: the keypad's keys send their application codes under every type,
+// the linux console's too (whose terminfo has no keypad string), and act as the PC's keypad
+// keys without Num Lock.
 TEST(TerminalKeysTest, TypedKeysArriveUnderEveryTerminalType) {
   const struct {
     const char* name;
@@ -299,8 +319,8 @@ TEST(TerminalKeysTest, TypedKeysArriveUnderEveryTerminalType) {
       {"Shift-Tab", TermKey::kTab, kShift, nullptr, "000/015"},
       {"Ctrl-Up", TermKey::kUp, kCtrl, nullptr, "000/141"},
       {"Ctrl-F5", TermKey::kF5, kCtrl, nullptr, "000/098"},
-      {"keypad 1", TermKey::kKeypad1, kNoModifier, nullptr, "049/079"},
-      {"keypad 5", TermKey::kKeypad5, kNoModifier, nullptr, "053/076"},
+      {"keypad 1 (End without Num Lock)", TermKey::kKeypad1, kNoModifier, nullptr, "000/079"},
+      {"keypad 5 (its centre)", TermKey::kKeypad5, kNoModifier, nullptr, "000/076"},
       {"keypad Enter", TermKey::kKeypadEnter, kNoModifier, nullptr, "013/028"},
       {"digit 1", TermKey::kEnter, kNoModifier, "1", "049/002"},
       {"Alt-x", TermKey::kEnter, kAlt, "x", "000/045"},
@@ -329,16 +349,27 @@ TEST(TerminalKeysTest, TypedKeysArriveUnderEveryTerminalType) {
   }
 }
 
-// A sequence that arrives in pieces, as over a slow link, is still one key; the pieces come
-// farther apart than the Esc delay once the sequence is under way.
+// A sequence that arrives in pieces, as over a slow link, is still one key: split after its
+// Esc by up to kSlowLinkPauseMs, and farther apart than the Esc delay once Esc [ or Esc O
+// has come.
 TEST(TerminalKeysTest, ASequenceSplitAcrossReadsIsStillOneKey) {
   const struct {
     const char* first;
     const char* rest;
     const char* pair;
+    int pause_ms = kSplitPauseMs;
   } kSplits[] = {
-      {"\033[1", "~", "000/071"}, {"\033[1;", "5A", "000/141"}, {"\033[15;5", "~", "000/098"},
-      {"\033O5", "A", "000/141"}, {"\033[[", "A", "000/059"},   {"\342\225", "\224", "201/000"},
+      {"\033[1", "~", "000/071"},
+      {"\033[1;", "5A", "000/141"},
+      {"\033[15;5", "~", "000/098"},
+      {"\033O5", "A", "000/141"},
+      {"\033[[", "A", "000/059"},
+      {"\342\225", "\224", "201/000"},
+      {"\033", "[A", "000/072", kSlowLinkPauseMs},
+      {"\033", "Ox", "000/072", kSlowLinkPauseMs},
+      {"\033[", "A", "000/072", kLongSplitPauseMs},
+      {"\033O", "x", "000/072", kLongSplitPauseMs},
+      {"\033[>1;", "2A", "000/072", kLongSplitPauseMs},
   };
   PtyTerminal terminal;
   ASSERT_TRUE(terminal.start(check_options("xterm-256color")));
@@ -346,7 +377,7 @@ TEST(TerminalKeysTest, ASequenceSplitAcrossReadsIsStillOneKey) {
   int count = 0;
   for (const auto& split : kSplits) {
     terminal.send_bytes(split.first);
-    terminal.wait_idle(kSplitPauseMs);
+    terminal.wait_idle(split.pause_ms);
     terminal.send_bytes(split.rest);
     ++count;
     EXPECT_TRUE(terminal.wait_just_until([&](const PtyTerminal& t) {
@@ -378,6 +409,13 @@ TEST(TerminalKeysTest, ABurstOfKeysWithoutAPairRingsTheBellOnce) {
 
 // tmux, which sends its own sequences whatever TERM the program inside has, with TERM set to
 // xterm-256color inside, as many people set it: Home and End are tmux's ESC [1~ and ESC [4~.
+// The text as one word of a shell command, whatever it holds (a blank in a path).
+std::string shell_word(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
 std::string run_command(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -392,9 +430,12 @@ std::string run_command(const std::string& command) {
 TEST(TerminalKeysTest, KeysSentThroughTmuxArriveWithAForeignTerm) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux here";
   const std::string socket = "/tmp/krondal_keys_tmux_" + std::to_string(getpid());
-  const std::string tmux = "tmux -S " + socket + " -f /dev/null ";
+  const std::string tmux = "tmux -S " + shell_word(socket) + " -f /dev/null ";
+  // tmux hands its command to a shell again: the path is quoted for that shell, and the
+  // whole command for the one that starts tmux.
   const std::string start =
-      tmux + "new-session -d -x 80 -y 25 'env TERM=xterm-256color " + TERMINAL_CHECK_PATH + "'";
+      tmux + "new-session -d -x 80 -y 25 " +
+      shell_word("env TERM=xterm-256color " + shell_word(TERMINAL_CHECK_PATH));
   ASSERT_EQ(std::system(start.c_str()), 0);
   struct Server {
     std::string kill;
@@ -450,6 +491,7 @@ TEST(TerminalKeysTest, TheKeypadModeIsOnWhileRunningAndOffAfterEveryEnd) {
       ASSERT_TRUE(terminal.start(check_options(term)));
       ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
       EXPECT_TRUE(terminal.keys_in_application_mode());
+      EXPECT_TRUE(terminal.bracketed_paste());
       if (end == 0) {
         terminal.send_bytes("\033[21~");
       } else {
@@ -457,24 +499,54 @@ TEST(TerminalKeysTest, TheKeypadModeIsOnWhileRunningAndOffAfterEveryEnd) {
       }
       ASSERT_TRUE(terminal.wait_exit());
       EXPECT_FALSE(terminal.keys_in_application_mode());
+      EXPECT_FALSE(terminal.bracketed_paste());
     }
   }
 }
 
-// Outside a UTF-8 locale a byte from 0x80 up is a character of the locale's own set: the C
-// locale has none there, so it rings the bell like any character outside the PC set.
-TEST(TerminalKeysTest, OutsideAUtf8LocaleHighBytesAreTheLocalesCharacters) {
-  PtyOptions options = check_options("xterm-256color");
-  options.environment = {"LANG=C"};
-  PtyTerminal terminal;
-  ASSERT_TRUE(terminal.start(options));
-  ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
-  terminal.send_bytes("\351");
-  EXPECT_TRUE(terminal.wait_just_until([](const PtyTerminal& t) { return t.bells() == 1; }));
-  terminal.send_bytes("\033[4~");
-  EXPECT_TRUE(terminal.wait_just_until([](const PtyTerminal& t) {
-    return last_key_is(t, 1, "000/079");
-  })) << terminal.row_text(kLastKeyRow);
+// Ctrl-C spelt as a sequence (xterm's modifyOtherKeys 2, CSI u) never reached the terminal
+// driver: it ends the program as the driver's interrupt does.
+TEST(TerminalKeysTest, CtrlCSpeltAsASequenceEndsAsTheInterruptDoes) {
+  for (const char* ctrl_c : {"\033[27;5;99~", "\033[99;5u"}) {
+    SCOPED_TRACE(printable(ctrl_c));
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(check_options("xterm-256color")));
+    ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
+    terminal.send_bytes(std::string(ctrl_c) + "\033[A");  // what follows it is dropped
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
+    EXPECT_TRUE(terminal.modes_restored());
+    EXPECT_FALSE(terminal.keys_in_application_mode());
+    EXPECT_FALSE(terminal.bracketed_paste());
+  }
+}
+
+// ESCDELAY, when set, is how long a lone Esc waits for the rest of a key.
+TEST(TerminalKeysTest, EscdelaySetsHowLongAnEscWaits) {
+  const struct {
+    const char* escdelay;
+    int keys;  // the keys of Esc, a pause of kLongSplitPauseMs and x
+    const char* last_pair;
+  } kCases[] = {
+      {nullptr, 2, "120/045"},          // Esc, then x
+      {"ESCDELAY=1000", 1, "000/045"},  // Alt-x
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.escdelay == nullptr ? "default" : c.escdelay);
+    PtyOptions options = check_options("xterm-256color");
+    if (c.escdelay != nullptr) options.environment = {c.escdelay};
+    PtyTerminal terminal;
+    ASSERT_TRUE(terminal.start(options));
+    ASSERT_TRUE(terminal.wait_for_text("F10 ends"));
+    terminal.send_bytes("\033");
+    terminal.wait_idle(kLongSplitPauseMs);
+    terminal.send_bytes("x");
+    EXPECT_TRUE(terminal.wait_just_until([&](const PtyTerminal& t) {
+      return last_key_is(t, c.keys, c.last_pair);
+    })) << terminal.row_text(kLastKeyRow);
+    EXPECT_TRUE(terminal.send_signal(SIGTERM));
+    EXPECT_TRUE(terminal.wait_exit());
+  }
 }
 
 }  // namespace

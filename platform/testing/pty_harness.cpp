@@ -21,6 +21,11 @@ namespace {
 constexpr int kReadChunk = 4096;
 constexpr int kExecFailedStatus = 127;
 constexpr int kReapPollMs = 10;
+// Bracketed paste: the mode's switches, and the brackets a terminal puts round a paste.
+constexpr const char kBracketedPasteOn[] = "\033[?2004h";
+constexpr const char kBracketedPasteOff[] = "\033[?2004l";
+constexpr const char kPasteStart[] = "\033[200~";
+constexpr const char kPasteEnd[] = "\033[201~";
 
 int64_t now_ms() {
   struct timespec now = {};
@@ -460,6 +465,23 @@ bool PtyTerminal::foreground_stopped() const {
   const char* end_of_name = std::strrchr(line, ')');
   return end_of_name != nullptr && end_of_name[1] == ' ' &&
          (end_of_name[2] == 'T' || end_of_name[2] == 't');
+}
+
+bool PtyTerminal::bracketed_paste() const {
+  const size_t on = output_.rfind(kBracketedPasteOn);
+  const size_t off = output_.rfind(kBracketedPasteOff);
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
+void PtyTerminal::paste(std::string_view bytes) {
+  if (!bracketed_paste()) {
+    send_bytes(bytes);
+    return;
+  }
+  std::string bracketed = kPasteStart;
+  bracketed.append(bytes);
+  bracketed += kPasteEnd;
+  send_bytes(bracketed);
 }
 
 bool PtyTerminal::keys_in_application_mode() {

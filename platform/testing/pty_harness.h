@@ -133,6 +133,9 @@ class PtyTerminal {
   void type(std::string_view utf8_text, int modifiers = kNoModifier);
   // Bytes written to the program as they stand, past the emulator's keyboard.
   void send_bytes(std::string_view bytes);
+  // Text pasted as a terminal pastes it: between bracketed paste's brackets while the
+  // program has that mode switched on, else as it stands.
+  void paste(std::string_view bytes);
   // Resizes the window (the program gets SIGWINCH) and the emulator's screen.
   void resize(int rows, int columns);
 
@@ -182,6 +185,8 @@ class PtyTerminal {
   // True when the terminal's cursor keys or keypad are in the application mode that a
   // full-screen program switches on (found by asking the emulator what it would send).
   bool keys_in_application_mode();
+  // True while the program has bracketed paste switched on (its last word on the mode).
+  bool bracketed_paste() const;
   // Reads the rest of the output and reaps the program; false when it is still running
   // after timeout_ms.
   bool wait_exit(int timeout_ms = kPtyTimeoutMs);
