@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -179,6 +180,10 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
     directories.push_back(dir_ + "/paste" + std::to_string(i));
     std::filesystem::create_directory(directories.back());
     std::filesystem::copy_file(program_, directories.back() + "/krondal");
+    // A table saved before: the paste meets the settings of a later run.
+    const std::string first_run =
+        "'" + directories.back() + "/krondal' --set --name 'Ann Smith' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(first_run.c_str()), 0);
     PtyOptions run = options("xterm-256color");
     run.argv = {directories.back() + "/krondal"};
     run.working_directory = directories.back();
@@ -190,9 +195,6 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.stage)) + (c.bracketed ? " bracketed" : ""));
     PtyTerminal& terminal = *terminals[i];
     const std::string table = directories[i] + "/tirveksu.db";
-    ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
-    terminal.type("Ann Smith");
-    terminal.press(TermKey::kEnter);
     ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
     terminal.press(TermKey::kEnter);
     const char* stays = "Current Settings OK:";
