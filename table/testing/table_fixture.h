@@ -49,9 +49,10 @@ inline std::ostream& operator<<(std::ostream& out, FileOp op) {
 
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. Every failure sets errno to EIO. A failing read fills half
-// the buffer and reports -1; a failing write writes half the bytes and reports that many
-// (a torn write); a failing sync, cut, remove or directory sync changes nothing.
+// of the operation fail as well. Every failure sets errno to EIO (call_seam.h counts and
+// fails the calls). A failing read reads nothing and reports -1; a failing write writes
+// half the bytes and reports that many (a torn write); a failing sync, cut, remove or
+// directory sync changes nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
 // (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
