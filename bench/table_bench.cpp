@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
   add_scan(&settings, "scanset", kSettingsRecords, {0.9});
   const size_t settings_scan_row = rows.size() + 1;  // the rows of the scans follow
   for (auto& scan : scans) {
-    scan->table = tOpen(files.table(scan->base).c_str());
+    scan->table = tOpenRead(files.table(scan->base).c_str());
     if (scan->table == nullptr || !scan->sqlite.open(*scan->shape, files.sqlite(scan->base)) ||
         !scan->limit.open(*scan->shape, files.db(scan->base))) {
       die("cannot open a scan table");
@@ -392,7 +392,7 @@ int main(int argc, char** argv) {
     seek->before_micros = kSeekBeforeMicros[i];
     std::uniform_int_distribution<int32_t> pick(1, seek->size);
     for (int n = 0; n < kLookups[i]; ++n) seek->numbers.push_back(pick(random));
-    seek->table = tOpen(files.table(seek_bases[i]).c_str());
+    seek->table = tOpenRead(files.table(seek_bases[i]).c_str());
     if (seek->table == nullptr || !seek->sqlite.open(narrow, files.sqlite(seek_bases[i])) ||
         !seek->limit.open(narrow, files.db(seek_bases[i]))) {
       die("cannot open a seek table");
