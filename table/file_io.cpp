@@ -187,18 +187,7 @@ int remove(const char* path) {
 
 int sync_directory(const char* path) {
   char directory[kPathBytes];
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::strcpy(directory, ".");
-  } else {
-    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-    if (length >= sizeof directory) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    std::memcpy(directory, path, length);
-    directory[length] = '\0';
-  }
+  if (!directory_of(path, directory, sizeof directory)) return -1;
   const int file = open_retrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (file < 0) return -1;
   int result = sync(file);
@@ -222,6 +211,19 @@ constexpr FileIo kRealFileIo = {
 const FileIo* in_use = &kRealFileIo;
 
 }  // namespace
+
+bool directory_of(const char* path, char* directory, size_t size) {
+  const char* slash = std::strrchr(path, '/');
+  const char* end = slash == nullptr ? nullptr : slash == path ? slash + 1 : slash;
+  const size_t length = end == nullptr ? 1 : static_cast<size_t>(end - path);
+  if (length >= size) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::memcpy(directory, end == nullptr ? "." : path, length);
+  directory[length] = '\0';
+  return true;
+}
 
 const FileIo& real_file_io() { return kRealFileIo; }
 

@@ -36,16 +36,7 @@ Texts read_all(const std::string& name) {
   return forward;
 }
 
-// Twenty-five records (blocks 1 and 2 full, block 3 half full), committed.
-void make_committed(const std::string& name) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  for (int r = 1; r <= 25; ++r) {
-    ASSERT_EQ(tAppend(t), r);
-    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
-  }
-  ASSERT_EQ(tClose(t), 0);
-}
+void make_committed(const std::string& name) { ASSERT_TRUE(make_numbered_table(name)); }
 
 // The saves: each changes the committed table in its own way and ends as a caller would.
 void change_and_append(const std::string& name) {

@@ -30,6 +30,23 @@ std::string text_of(TableHandle* t) {
   return text;
 }
 
+// A committed table with "committed" in record 1, open with "changed" there unsaved.
+TableHandle* open_with_a_change(const std::string& name) {
+  make_table(name, "committed");
+  TableHandle* writer = tOpen(name.c_str());
+  if (writer != nullptr) tPutField(writer, 1, "changed");
+  return writer;
+}
+
+// What a new reader of the table reads.
+std::string read_text(const std::string& name) {
+  TableHandle* r = tOpenRead(name.c_str());
+  if (r == nullptr) return "(refused: " + std::to_string(tErrno) + ")";
+  const std::string text = text_of(r);
+  tClose(r);
+  return text;
+}
+
 // The other ways in to a table while it is held, through `name`: each gives 27 and
 // changes nothing (`all`: every operation, else opening and testing).
 void expect_in_use(const std::string& name, const std::string& file, const char* what, bool all) {
@@ -79,10 +96,8 @@ TEST(Lock, AWriterExcludesEveryOtherWayInThroughAnyName) {
 TEST(Lock, AReaderBesideAWriterSeesTheLastCommit) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
-  TableHandle* writer = tOpen(name.c_str());
+  TableHandle* writer = open_with_a_change(name);
   ASSERT_NE(writer, nullptr);
-  ASSERT_EQ(tPutField(writer, 1, "changed"), 1);
   TableHandle* reader = tOpenRead(name.c_str());
   ASSERT_NE(reader, nullptr) << tErrno;
   EXPECT_EQ(text_of(reader), "committed");
@@ -95,19 +110,14 @@ TEST(Lock, AReaderBesideAWriterSeesTheLastCommit) {
   EXPECT_EQ(tClose(second), 0);
   EXPECT_EQ(tClose(reader), 0);
   EXPECT_EQ(tClose(writer), 0);
-  reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "changed");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "changed");
 }
 
 TEST(Lock, NoReaderWhileASaveIsInProgress) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
-  TableHandle* writer = tOpen(name.c_str());
+  TableHandle* writer = open_with_a_change(name);
   ASSERT_NE(writer, nullptr);
-  ASSERT_EQ(tPutField(writer, 1, "changed"), 1);
   {
     // Written and synced, but the journal stays: the save is not over.
     FaultyIo io;
@@ -117,10 +127,7 @@ TEST(Lock, NoReaderWhileASaveIsInProgress) {
   EXPECT_EQ(tOpenRead(name.c_str()), nullptr);
   EXPECT_EQ(tErrno, kErrInUse);
   ASSERT_EQ(tClose(writer), 0);
-  TableHandle* reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "changed");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "changed");
 }
 
 TEST(Lock, NoRollbackUnderAReader) {
@@ -168,10 +175,7 @@ TEST(Lock, ANewTableReplacesTheOldOnlyAtItsFirstClose) {
   // the old one's permission bits, and nothing else is left in the directory.
   EXPECT_EQ(text_of(reader), "old");
   EXPECT_EQ(tClose(reader), 0);
-  reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "new");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "new");
   struct stat info {};
   ASSERT_EQ(stat(dir.file("t").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -197,10 +201,7 @@ TEST(Lock, AFaultAnywhereInACreateNeverLosesTheOldTable) {
     bool committed_late = false;
     auto old_kept = [&](const std::string& what) {
       if (committed_late && file_exists(dir.file("t")) && file_bytes(dir.file("t")) != old) {
-        TableHandle* r = tOpenRead(name.c_str());
-        ASSERT_NE(r, nullptr) << what;
-        EXPECT_EQ(text_of(r), "new") << what;
-        EXPECT_EQ(tClose(r), 0);
+        EXPECT_EQ(read_text(name), "new") << what;
         return;
       }
       ASSERT_EQ(file_exists(dir.file("t")), existing) << what;

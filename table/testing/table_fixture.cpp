@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "table/table.h"
 #include "table/testing/call_seam.h"
 
 ScratchDir::ScratchDir() {
@@ -72,6 +73,31 @@ const char* const kSettingsNames[18] = {"Program type",
 const char* const kSettingsTypes[18] = {"A20",  "A30",  "S",    "S",    "S",    "A200",
                                         "A200", "A200", "A200", "A200", "A200", "S",
                                         "S",    "S",    "S",    "S",    "S",    "S"};
+
+bool make_numbered_table(const std::string& name) {
+  const char* const names[] = {"Text"};
+  const char* const types[] = {"A100"};
+  TableHandle* t = tCreate(name.c_str(), 1, names, types, 0);
+  if (t == nullptr) return false;
+  bool made = true;
+  for (int r = 1; r <= 25 && made; ++r) {
+    made = tAppend(t) == r && tPutField(t, 1, ("record " + std::to_string(r)).c_str()) == 1;
+  }
+  return tClose(t) == 0 && made;
+}
+
+bool crash_a_save(const std::string& name, const char* text) {
+  FaultyIo io;
+  io.stop_at_write(6, false);
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return false;
+  tPutField(t, 1, text);
+  tSeek(t, 0, 2);
+  tPutField(t, 1, text);
+  for (int i = 0; i < 10; ++i) tAppend(t);
+  tClose(t);
+  return io.stopped();
+}
 
 namespace {
 

@@ -42,6 +42,16 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 extern const char* const kSettingsNames[18];
 extern const char* const kSettingsTypes[18];
 
+// A committed table of one field "Text" (A100) holding "record 1" to "record 25": blocks 1
+// and 2 full, block 3 half full. False when a step fails.
+bool make_numbered_table(const std::string& name);
+
+// A save of that table cut short, as a crash leaves it: record 1 and record 25 changed to
+// `text` and ten records appended, the machine stopped once block 1 was written over its
+// original. Its journal holds one whole record (block 1) and the data of a second without
+// its head. False when the machine did not stop there.
+bool crash_a_save(const std::string& name, const char* text);
+
 // A seam operation in a test's message: its name.
 inline std::ostream& operator<<(std::ostream& out, FileOp op) {
   return out << kFileOpNames[static_cast<int>(op)];
