@@ -1,11 +1,15 @@
 // Locks: one writer per table from any of its names, readers beside a writer seeing its
 // last commit, and a new table that replaces an old one only at its first tClose.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "table/table.h"
@@ -154,6 +158,73 @@ TEST(Lock, NoRollbackUnderAReader) {
   TableHandle* t = tOpen(name.c_str());
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(text_of(t), "committed");
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// The write end of the pipe through which a child process tells that it holds the table.
+int ready_pipe = -1;
+void tell_ready() {
+  const char byte = 1;
+  if (write(ready_pipe, &byte, 1) != 1) _exit(1);
+}
+
+TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_table(name, "committed");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    ready_pipe = ready[1];
+    if (tOpen(name.c_str()) == nullptr) _exit(1);
+    tell_ready();
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(tOpen(name.c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrInUse);
+  EXPECT_EQ(read_text(name), "committed");  // a reader beside the writer
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// An opening that waits on the old file while another process's tCreate replaces it takes
+// the new file, never the old one it had open.
+TEST(Lock, AnOpeningWaitingOnAReplacedFileTakesTheNewOne) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_table(name, "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    ready_pipe = ready[1];
+    TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
+    if (t == nullptr || tAppend(t) != 1 || tPutField(t, 1, "new") != 1) _exit(1);
+    tell_ready();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    _exit(tClose(t) == 0 ? 0 : 1);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  TableHandle* t = tOpen(name.c_str());  // waits while the old file is locked
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(text_of(t), "new");
   EXPECT_EQ(tClose(t), 0);
 }
 

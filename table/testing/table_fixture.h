@@ -65,8 +65,9 @@ inline std::ostream& operator<<(std::ostream& out, FileOp op) {
 // directory sync changes nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
-// (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
-// power had gone; the chosen write itself may be torn (only its first half lands).
+// (writes, cuts, removes, links and renames are dropped but reported as done, syncs
+// succeed, new files go nowhere), as if the power had gone; the chosen write itself may be
+// torn (only its first half lands).
 class FaultyIo {
  public:
   using Op = FileOp;
