@@ -198,6 +198,13 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
   const std::string real = dir.file("real") + "/t";
   make_committed(real);
   ASSERT_EQ(chmod((real + kTableFileSuffix).c_str(), 0640), 0);
+  // Run as root, the engine gives the journal the table's owner as well.
+  const bool root = geteuid() == 0;
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 4322;
+  if (root) {
+    ASSERT_EQ(chown((real + kTableFileSuffix).c_str(), kOwner, kGroup), 0);
+  }
   ASSERT_EQ(symlink((real + kTableFileSuffix).c_str(), dir.file("t").c_str()), 0);
   const std::vector<uint8_t> committed = file_bytes(real + kTableFileSuffix);
   const std::vector<uint8_t> target = {'k', 'e', 'e', 'p'};
@@ -228,6 +235,10 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
     struct stat info {};
     ASSERT_EQ(lstat(journal.c_str(), &info), 0) << link;
     EXPECT_EQ(info.st_mode & 07777, 0640u) << link;
+    if (root) {
+      EXPECT_EQ(info.st_uid, kOwner) << link;
+      EXPECT_EQ(info.st_gid, kGroup) << link;
+    }
     EXPECT_FALSE(file_exists(dir.journal("t"))) << link;
     std::filesystem::remove(journal);
     write_bytes(real + kTableFileSuffix, committed);
