@@ -89,33 +89,12 @@ const char* file_system_kind(const std::string& dir) {
 
 // ---- Counts ----
 
-// In the order of IoCounts::Op.
-constexpr const char* kOpNames[] = {"open",
-                                    "open to read",
-                                    "create",
-                                    "read",
-                                    "write",
-                                    "sync",
-                                    "cut",
-                                    "facts",
-                                    "close",
-                                    "remove",
-                                    "directory sync",
-                                    "create new",
-                                    "create temporary",
-                                    "link",
-                                    "rename",
-                                    "path facts",
-                                    "lock",
-                                    "real path"};
-static_assert(std::size(kOpNames) == IoCounts::kOpCount, "a name for every counted operation");
-
 std::string call_list(const IoCounts& counts) {
   std::string list;
   for (int op = 0; op < IoCounts::kOpCount; ++op) {
     if (counts.calls[op] == 0) continue;
     if (!list.empty()) list += ", ";
-    list += std::to_string(counts.calls[op]) + " " + kOpNames[op];
+    list += std::to_string(counts.calls[op]) + " " + kFileOpNames[op];
   }
   return list;
 }
@@ -182,7 +161,8 @@ struct Bench {
 
 // Opens `reader` on every side; the run ends when one cannot.
 void open_reader(Bench& b, Reader& reader) {
-  reader.table = tOpen(b.files.table(reader.base).c_str());
+  // Read-only: a table has one writer at a time, and the counted runs open it beside.
+  reader.table = tOpenRead(b.files.table(reader.base).c_str());
   if (reader.table == nullptr || !reader.sqlite.open(*reader.shape, b.files.sqlite(reader.base)) ||
       !reader.limit.open(*reader.shape, b.files.db(reader.base))) {
     die("cannot open a table to read");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "table/file_io.h"
+#include "table/testing/call_seam.h"
 
 namespace memory_files {
 namespace {
@@ -47,11 +48,7 @@ struct State {
   int next_number = kFirstFileNumber;
   int void_file = kNoFile;  // where a stopped machine's creations go
   int64_t changing = 0;
-  // Failures and the stop.
-  int calls[kFileOpCount] = {};
-  int fail_at[kFileOpCount] = {};
-  bool fail_half[kFileOpCount] = {};
-  Call failed = kCallCount;
+  // The stop (the failures are the wrapper's: call_seam.h).
   int file_calls = 0;
   int stop_at = 0;
   bool torn = false;
@@ -61,17 +58,6 @@ struct State {
 };
 
 State state;
-
-// Counts the call; true when it is the one to fail.
-bool failing(Call call) {
-  const auto index = static_cast<size_t>(call);
-  const int n = ++state.calls[index];
-  if (state.fail_at[index] == 0 || n != state.fail_at[index]) return false;
-  state.fail_at[index] = 0;
-  state.failed = call;
-  errno = EIO;  // as an I/O error fails
-  return true;
-}
 
 // Counts a file call; true from the call the machine stops at. `stopping` tells whether
 // this call is the one.
@@ -141,7 +127,6 @@ int id_of(int number) {
 // ---- The seam ----
 
 int open_named(const char* path, Call call) {
-  if (failing(call)) return -1;
   halted();
   const auto it = state.names.find(path);
   if (it == state.names.end()) {
@@ -155,12 +140,9 @@ int open_existing(const char* path) { return open_named(path, kOpen); }
 int open_reading(const char* path) { return open_named(path, kOpenReading); }
 
 int32_t read_at(int number, void* buffer, int32_t count, int64_t offset) {
-  const bool fails = failing(kRead);
   halted();
   File* file = file_of(number);
   if (file == nullptr || count < 0 || offset < 0) return -1;
-  if (fails && !state.fail_half[static_cast<size_t>(kRead)]) return -1;
-  if (fails) count /= 2;
   const int64_t size = static_cast<int64_t>(file->bytes.size());
   const int64_t n = offset >= size ? 0 : std::min<int64_t>(count, size - offset);
   if (n > 0) std::memcpy(buffer, file->bytes.data() + offset, static_cast<size_t>(n));
@@ -168,7 +150,6 @@ int32_t read_at(int number, void* buffer, int32_t count, int64_t offset) {
 }
 
 int32_t write_at(int number, const void* buffer, int32_t count, int64_t offset) {
-  const bool fails = failing(kWrite);
   bool stopping = false;
   const int id = id_of(number);
   if (id == kNoFile || count < 0 || offset < 0) return -1;
@@ -179,14 +160,11 @@ int32_t write_at(int number, const void* buffer, int32_t count, int64_t offset) 
     }
     return count;
   }
-  if (fails && !state.fail_half[static_cast<size_t>(kWrite)]) return -1;
-  const int32_t n = fails ? count / 2 : count;
-  if (n > 0) change_file(id, {false, offset, std::vector<uint8_t>(bytes, bytes + n)});
-  return n;
+  if (count > 0) change_file(id, {false, offset, std::vector<uint8_t>(bytes, bytes + count)});
+  return count;
 }
 
 int sync(int number) {
-  if (failing(kSync)) return -1;
   const int id = id_of(number);
   if (id == kNoFile) return -1;
   ++state.changing;
@@ -198,7 +176,6 @@ int sync(int number) {
 }
 
 int truncate(int number, int64_t length) {
-  if (failing(kTruncate)) return -1;
   const int id = id_of(number);
   if (id == kNoFile || length < 0) return -1;
   if (halted()) return 0;
@@ -222,7 +199,6 @@ void fill_facts(int id, FileFacts* out) {
 }
 
 int facts(int number, FileFacts* out) {
-  if (failing(kFacts)) return -1;
   halted();
   const int id = id_of(number);
   if (id == kNoFile) return -1;
@@ -231,7 +207,6 @@ int facts(int number, FileFacts* out) {
 }
 
 int path_facts(const char* path, FileFacts* out) {
-  if (failing(kPathFacts)) return -1;
   halted();
   const auto it = state.names.find(path);
   if (it == state.names.end()) {
@@ -249,7 +224,6 @@ int void_number() {
 }
 
 int create_new(const char* path, const FileFacts*) {
-  if (failing(kCreateNew)) return -1;
   if (halted()) return void_number();
   if (state.names.count(path) != 0) {
     errno = EEXIST;
@@ -261,13 +235,11 @@ int create_new(const char* path, const FileFacts*) {
 }
 
 int create_temporary(const char*, const FileFacts*) {
-  if (failing(kCreateTemporary)) return -1;
   if (halted()) return void_number();
   return open_number(new_file());
 }
 
 int link(int number, const char* path) {
-  if (failing(kLink)) return -1;
   const int id = id_of(number);
   if (id == kNoFile) return -1;
   if (halted()) return 0;
@@ -280,7 +252,6 @@ int link(int number, const char* path) {
 }
 
 int rename(const char* from, const char* to) {
-  if (failing(kRename)) return -1;
   if (halted()) return 0;
   const auto it = state.names.find(from);
   if (it == state.names.end()) {
@@ -296,14 +267,12 @@ int rename(const char* from, const char* to) {
 
 // Every lock is granted: the fuzzer runs one handle at a time.
 int lock(int, int64_t, LockKind) {
-  if (failing(kLock)) return -1;
   halted();
   return 0;
 }
 
 // No links: a path is its own real path, when it names a file or the one directory.
 int real_path(const char* path, char* resolved, size_t size) {
-  if (failing(kRealPath)) return -1;
   halted();
   const size_t length = std::strlen(path);
   if (length >= size) return -1;
@@ -316,14 +285,11 @@ int real_path(const char* path, char* resolved, size_t size) {
 }
 
 int close(int number) {
-  const bool fails = failing(kClose);
   halted();
-  const bool known = state.open.erase(number) == 1;
-  return known && !fails ? 0 : -1;
+  return state.open.erase(number) == 1 ? 0 : -1;
 }
 
 int remove(const char* path) {
-  if (failing(kRemove)) return -1;
   if (halted()) return 0;
   if (state.names.count(path) == 0) return -1;
   name_file(path, kNoFile);
@@ -331,7 +297,6 @@ int remove(const char* path) {
 }
 
 int sync_directory(const char*) {
-  if (failing(kSyncDirectory)) return -1;
   ++state.changing;
   if (halted()) return 0;
   state.synced = state.names;
@@ -340,7 +305,6 @@ int sync_directory(const char*) {
 }
 
 void* allocate(size_t bytes) {
-  if (failing(kAllocate)) return nullptr;
   void* memory = std::calloc(1, bytes);
   if (memory != nullptr) {
     state.memory[memory] = bytes;
@@ -372,24 +336,22 @@ void release_all_memory() {
 }  // namespace
 
 void reset() {
-  use_file_io(&kMemoryFileIo);
+  call_seam::wrap(kMemoryFileIo);
   release_all_memory();
   state = State{};
 }
 
 void fail(Call call, int nth, bool half) {
-  for (int& at : state.fail_at) at = 0;
-  const auto index = static_cast<size_t>(call);
-  state.fail_at[index] = state.calls[index] + nth;
-  state.fail_half[index] = half;
+  call_seam::disarm();
+  call_seam::fail(call, nth, false, half);
 }
 
-Call failed_call() { return state.failed; }
+Call failed_call() { return call_seam::failed(); }
 
-void clear_failure() { state.failed = kCallCount; }
+void clear_failure() { call_seam::forget(); }
 
 void disarm() {
-  for (int& at : state.fail_at) at = 0;
+  call_seam::disarm();
   if (!state.stopped) state.stop_at = 0;
 }
 
@@ -443,8 +405,8 @@ void restart(Loss loss, const std::function<int(int)>& choose) {
   state.open.clear();
   state.stopped = false;
   state.stop_at = 0;
-  for (int& at : state.fail_at) at = 0;
-  state.failed = kCallCount;
+  call_seam::disarm();
+  call_seam::forget();
   release_all_memory();
 }
 

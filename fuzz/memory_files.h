@@ -27,10 +27,10 @@ constexpr Call kCallCount = FileOp::kCount;
 // memory held.
 void reset();
 
-// The `nth` call (from 1) of `call` from now fails once: a read or write moves half the
-// bytes when `half` (a short read, a torn write), else nothing (-1); every other call
-// changes nothing and reports failure (a close still closes; allocation gives null).
-// One failure is armed at a time: this replaces one armed before.
+// The `nth` call (from 1) of `call` from now fails once (the wrapper of call_seam.h fails it): a
+// read or write moves half the bytes when `half` (a short read, a torn write), else nothing (-1);
+// every other call changes nothing and reports failure (a close still closes; allocation gives
+// null). One failure is armed at a time: this replaces one armed before.
 void fail(Call call, int nth, bool half);
 // The call whose armed failure has happened since the last clear_failure(), or
 // kCallCount for none.

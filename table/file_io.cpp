@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "table/table_name.h"
+
 namespace {
 
 constexpr mode_t kCreateMode = 0666;  // read and write, as the umask allows
@@ -19,8 +21,6 @@ constexpr mode_t kPermissionBits = 07777;
 // What every open of a file by name adds: no link followed at the last component, no wait
 // on a pipe or device, no inheritance by programs the process starts.
 constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-// The longest path the seam builds itself (a directory, a /proc name).
-constexpr size_t kPathBytes = 4096 + 64;
 
 int open_retrying(const char* path, int flags, mode_t mode = 0) {
   int file;
@@ -85,7 +85,7 @@ int create_temporary(const char* directory, const FileFacts* like) {
 }
 
 int link(int file, const char* path) {
-  char name[kPathBytes];
+  char name[kFilePathBytes];
   std::snprintf(name, sizeof name, "/proc/self/fd/%d", file);
   return retrying([&] { return ::linkat(AT_FDCWD, name, AT_FDCWD, path, AT_SYMLINK_FOLLOW); });
 }
@@ -186,19 +186,8 @@ int remove(const char* path) {
 }
 
 int sync_directory(const char* path) {
-  char directory[kPathBytes];
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::strcpy(directory, ".");
-  } else {
-    const size_t length = slash == path ? 1 : static_cast<size_t>(slash - path);
-    if (length >= sizeof directory) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    std::memcpy(directory, path, length);
-    directory[length] = '\0';
-  }
+  char directory[kFilePathBytes];
+  if (!directory_of(path, directory, sizeof directory)) return -1;
   const int file = open_retrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (file < 0) return -1;
   int result = sync(file);
@@ -222,6 +211,19 @@ constexpr FileIo kRealFileIo = {
 const FileIo* in_use = &kRealFileIo;
 
 }  // namespace
+
+bool directory_of(const char* path, char* directory, size_t size) {
+  const char* slash = std::strrchr(path, '/');
+  const char* end = slash == nullptr ? nullptr : slash == path ? slash + 1 : slash;
+  const size_t length = end == nullptr ? 1 : static_cast<size_t>(end - path);
+  if (length >= size) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  std::memcpy(directory, end == nullptr ? "." : path, length);
+  directory[length] = '\0';
+  return true;
+}
 
 const FileIo& real_file_io() { return kRealFileIo; }
 

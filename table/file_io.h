@@ -122,6 +122,11 @@ constexpr const char* kFileOpNames[kFileOpCount] = {
     "lock",           "real path",    "close",  "remove",
     "directory sync", "allocate"};
 
+// Writes the directory that holds `path` into `directory` (`size` bytes): everything
+// before its last "/" ("/" for a file in the root), or "." for a bare name. False (errno
+// ENAMETOOLONG) when it does not fit.
+bool directory_of(const char* path, char* directory, size_t size);
+
 // The operations on the real file system and heap.
 const FileIo& real_file_io();
 

@@ -16,39 +16,12 @@
 
 namespace {
 
-const char* const kNames[] = {"Text"};
-const char* const kTypes[] = {"A100"};
 using Bytes = std::vector<uint8_t>;
 
 // The first record of a journal, its head and its data (one block of 1,024 bytes).
 constexpr size_t kRecord = kJnlHeaderBytes;
 constexpr size_t kRecordData = kRecord + kRecHeadBytes;
 constexpr size_t kBlockBytes = 1024;
-
-void make_committed(const std::string& name) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  for (int r = 1; r <= 25; ++r) {
-    ASSERT_EQ(tAppend(t), r);
-    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
-  }
-  ASSERT_EQ(tClose(t), 0);
-}
-
-// A save stopped once block 1 was written over its original: the journal holds one whole
-// record (block 1) and the data of a second without its head.
-void crash_a_save(const std::string& name, const char* text) {
-  FaultyIo io;
-  io.stop_at_write(6, false);
-  TableHandle* t = tOpen(name.c_str());
-  ASSERT_NE(t, nullptr);
-  tPutField(t, 1, text);
-  tSeek(t, 0, 2);
-  tPutField(t, 1, text);
-  for (int i = 0; i < 10; ++i) tAppend(t);
-  tClose(t);
-  ASSERT_TRUE(io.stopped());
-}
 
 uint32_t u32(const Bytes& b, size_t at) { return static_cast<uint32_t>(long_at(b, at)); }
 void set_u32(Bytes& b, size_t at, uint32_t v) { set_long(b, at, static_cast<int32_t>(v)); }
@@ -239,7 +212,7 @@ const JournalCase kCases[] = {
      [](Scene& s) {
        const std::string other = s.name + "x";
        std::filesystem::copy_file(s.table + ".committed", other + kTableFileSuffix);
-       crash_a_save(other, "the other table's save");
+       ASSERT_TRUE(crash_a_save(other, "the other table's save"));
        std::filesystem::copy_file(other + kTableFileSuffix + kJournalSuffix, s.journal,
                                   std::filesystem::copy_options::overwrite_existing);
        s.journal_bytes = file_bytes(s.journal);
@@ -306,10 +279,10 @@ TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
     s.name = dir.table("t");
     s.table = dir.file("t");
     s.journal = s.table + kJournalSuffix;
-    make_committed(s.name);
+    ASSERT_TRUE(make_numbered_table(s.name));
     s.committed = file_bytes(s.table);
     write_bytes(s.table + ".committed", s.committed);
-    crash_a_save(s.name, "half saved");
+    ASSERT_TRUE(crash_a_save(s.name, "half saved"));
     s.crashed = file_bytes(s.table);
     s.journal_bytes = file_bytes(s.journal);
     ASSERT_NE(s.crashed, s.committed);
@@ -352,8 +325,8 @@ TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
 TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_committed(name);
-  crash_a_save(name, "half saved");
+  ASSERT_TRUE(make_numbered_table(name));
+  ASSERT_TRUE(crash_a_save(name, "half saved"));
   const Bytes crashed = file_bytes(dir.file("t"));
   const Bytes journal = file_bytes(dir.journal("t"));
   // The reads of tOpen: the journal's header, its record's head, then its data.

@@ -36,16 +36,7 @@ Texts read_all(const std::string& name) {
   return forward;
 }
 
-// Twenty-five records (blocks 1 and 2 full, block 3 half full), committed.
-void make_committed(const std::string& name) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  for (int r = 1; r <= 25; ++r) {
-    ASSERT_EQ(tAppend(t), r);
-    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
-  }
-  ASSERT_EQ(tClose(t), 0);
-}
+void make_committed(const std::string& name) { ASSERT_TRUE(make_numbered_table(name)); }
 
 // The saves: each changes the committed table in its own way and ends as a caller would.
 void change_and_append(const std::string& name) {
@@ -207,6 +198,13 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
   const std::string real = dir.file("real") + "/t";
   make_committed(real);
   ASSERT_EQ(chmod((real + kTableFileSuffix).c_str(), 0640), 0);
+  // Run as root, the engine gives the journal the table's owner as well.
+  const bool root = geteuid() == 0;
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 4322;
+  if (root) {
+    ASSERT_EQ(chown((real + kTableFileSuffix).c_str(), kOwner, kGroup), 0);
+  }
   ASSERT_EQ(symlink((real + kTableFileSuffix).c_str(), dir.file("t").c_str()), 0);
   const std::vector<uint8_t> committed = file_bytes(real + kTableFileSuffix);
   const std::vector<uint8_t> target = {'k', 'e', 'e', 'p'};
@@ -237,6 +235,10 @@ TEST(Journal, IsCreatedExclusivelyBesideTheRealFileWithTheTablesMode) {
     struct stat info {};
     ASSERT_EQ(lstat(journal.c_str(), &info), 0) << link;
     EXPECT_EQ(info.st_mode & 07777, 0640u) << link;
+    if (root) {
+      EXPECT_EQ(info.st_uid, kOwner) << link;
+      EXPECT_EQ(info.st_gid, kGroup) << link;
+    }
     EXPECT_FALSE(file_exists(dir.journal("t"))) << link;
     std::filesystem::remove(journal);
     write_bytes(real + kTableFileSuffix, committed);

@@ -44,7 +44,7 @@ int16_t create_copy(const char* table_file, const FileFacts& like, char* copy, i
 
 int16_t keep_copy(const char* name, char* copy) {
   char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
+  char file_name[kFilePathBytes];
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) {
     return error;
   }

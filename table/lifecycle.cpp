@@ -136,7 +136,7 @@ int16_t close_file(int file, const char* path) {
 
 int16_t open_writer(const char* name, TableHandle** result) {
   char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
+  char file_name[kFilePathBytes];
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
   TableFiles files{};
   int file = -1;
@@ -155,7 +155,7 @@ int16_t open_writer(const char* name, TableHandle** result) {
 // handle.
 int16_t open_looking(const char* name, Access access, TableHandle** result) {
   char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
+  char file_name[kFilePathBytes];
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
   TableFiles files{};
   int file = -1;
@@ -198,7 +198,7 @@ int16_t exists_table(const char* name) {
 int16_t create_table(const char* name, int16_t count, const char* const* names,
                      const char* const* types, int16_t index_count, TableHandle** result) {
   char base[kBaseNameBytes];
-  char file_name[kTableFileNameBytes];
+  char file_name[kFilePathBytes];
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
   if (index_count != 0) return kErrIndexFields;
   if (count < kMinFieldCount || count > kMaxFieldCount) return kErrFieldCount;
@@ -370,7 +370,7 @@ int16_t empty_file(int file, const TableFiles& files) {
 }
 
 int16_t empty_table(const char* name) {
-  char file_name[kMaxFileNameBytes];
+  char file_name[kFilePathBytes];
   if (name == nullptr || !table_file_name(name, file_name)) return kErrNoTable;
   TableFiles files{};
   int file = -1;

@@ -1,11 +1,15 @@
 // Locks: one writer per table from any of its names, readers beside a writer seeing its
 // last commit, and a new table that replaces an old one only at its first tClose.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "table/table.h"
@@ -27,6 +31,23 @@ void make_table(const std::string& name, const char* text) {
 std::string text_of(TableHandle* t) {
   char text[101] = "(none)";
   tGetField(t, 1, text);
+  return text;
+}
+
+// A committed table with "committed" in record 1, open with "changed" there unsaved.
+TableHandle* open_with_a_change(const std::string& name) {
+  make_table(name, "committed");
+  TableHandle* writer = tOpen(name.c_str());
+  if (writer != nullptr) tPutField(writer, 1, "changed");
+  return writer;
+}
+
+// What a new reader of the table reads.
+std::string read_text(const std::string& name) {
+  TableHandle* r = tOpenRead(name.c_str());
+  if (r == nullptr) return "(refused: " + std::to_string(tErrno) + ")";
+  const std::string text = text_of(r);
+  tClose(r);
   return text;
 }
 
@@ -79,10 +100,8 @@ TEST(Lock, AWriterExcludesEveryOtherWayInThroughAnyName) {
 TEST(Lock, AReaderBesideAWriterSeesTheLastCommit) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
-  TableHandle* writer = tOpen(name.c_str());
+  TableHandle* writer = open_with_a_change(name);
   ASSERT_NE(writer, nullptr);
-  ASSERT_EQ(tPutField(writer, 1, "changed"), 1);
   TableHandle* reader = tOpenRead(name.c_str());
   ASSERT_NE(reader, nullptr) << tErrno;
   EXPECT_EQ(text_of(reader), "committed");
@@ -95,19 +114,14 @@ TEST(Lock, AReaderBesideAWriterSeesTheLastCommit) {
   EXPECT_EQ(tClose(second), 0);
   EXPECT_EQ(tClose(reader), 0);
   EXPECT_EQ(tClose(writer), 0);
-  reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "changed");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "changed");
 }
 
 TEST(Lock, NoReaderWhileASaveIsInProgress) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
-  TableHandle* writer = tOpen(name.c_str());
+  TableHandle* writer = open_with_a_change(name);
   ASSERT_NE(writer, nullptr);
-  ASSERT_EQ(tPutField(writer, 1, "changed"), 1);
   {
     // Written and synced, but the journal stays: the save is not over.
     FaultyIo io;
@@ -117,10 +131,7 @@ TEST(Lock, NoReaderWhileASaveIsInProgress) {
   EXPECT_EQ(tOpenRead(name.c_str()), nullptr);
   EXPECT_EQ(tErrno, kErrInUse);
   ASSERT_EQ(tClose(writer), 0);
-  TableHandle* reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "changed");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "changed");
 }
 
 TEST(Lock, NoRollbackUnderAReader) {
@@ -150,6 +161,73 @@ TEST(Lock, NoRollbackUnderAReader) {
   EXPECT_EQ(tClose(t), 0);
 }
 
+// The write end of the pipe through which a child process tells that it holds the table.
+int ready_pipe = -1;
+void tell_ready() {
+  const char byte = 1;
+  if (write(ready_pipe, &byte, 1) != 1) _exit(1);
+}
+
+TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_table(name, "committed");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    ready_pipe = ready[1];
+    if (tOpen(name.c_str()) == nullptr) _exit(1);
+    tell_ready();
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(tOpen(name.c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrInUse);
+  EXPECT_EQ(read_text(name), "committed");  // a reader beside the writer
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(tClose(t), 0);
+}
+
+// An opening that waits on the old file while another process's tCreate replaces it takes
+// the new file, never the old one it had open.
+TEST(Lock, AnOpeningWaitingOnAReplacedFileTakesTheNewOne) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_table(name, "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    ready_pipe = ready[1];
+    TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
+    if (t == nullptr || tAppend(t) != 1 || tPutField(t, 1, "new") != 1) _exit(1);
+    tell_ready();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    _exit(tClose(t) == 0 ? 0 : 1);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  TableHandle* t = tOpen(name.c_str());  // waits while the old file is locked
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(text_of(t), "new");
+  EXPECT_EQ(tClose(t), 0);
+}
+
 TEST(Lock, ANewTableReplacesTheOldOnlyAtItsFirstClose) {
   ScratchDir dir;
   const std::string name = dir.table("t");
@@ -168,10 +246,7 @@ TEST(Lock, ANewTableReplacesTheOldOnlyAtItsFirstClose) {
   // the old one's permission bits, and nothing else is left in the directory.
   EXPECT_EQ(text_of(reader), "old");
   EXPECT_EQ(tClose(reader), 0);
-  reader = tOpenRead(name.c_str());
-  ASSERT_NE(reader, nullptr);
-  EXPECT_EQ(text_of(reader), "new");
-  EXPECT_EQ(tClose(reader), 0);
+  EXPECT_EQ(read_text(name), "new");
   struct stat info {};
   ASSERT_EQ(stat(dir.file("t").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -197,10 +272,7 @@ TEST(Lock, AFaultAnywhereInACreateNeverLosesTheOldTable) {
     bool committed_late = false;
     auto old_kept = [&](const std::string& what) {
       if (committed_late && file_exists(dir.file("t")) && file_bytes(dir.file("t")) != old) {
-        TableHandle* r = tOpenRead(name.c_str());
-        ASSERT_NE(r, nullptr) << what;
-        EXPECT_EQ(text_of(r), "new") << what;
-        EXPECT_EQ(tClose(r), 0);
+        EXPECT_EQ(read_text(name), "new") << what;
         return;
       }
       ASSERT_EQ(file_exists(dir.file("t")), existing) << what;

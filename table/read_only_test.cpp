@@ -10,34 +10,6 @@
 
 namespace {
 
-const char* const kNames[] = {"Text"};
-const char* const kTypes[] = {"A100"};
-
-// Twenty-five records "record 1" to "record 25", committed.
-void make_committed(const std::string& name) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  for (int r = 1; r <= 25; ++r) {
-    ASSERT_EQ(tAppend(t), r);
-    ASSERT_EQ(tPutField(t, 1, ("record " + std::to_string(r)).c_str()), 1);
-  }
-  ASSERT_EQ(tClose(t), 0);
-}
-
-// A save that changes records 1 and 25 and appends, stopped (the machine halts) once
-// record 1's block has been written over its original: the journal is left beside it.
-void leave_a_journal(const std::string& name) {
-  FaultyIo io;
-  io.stop_at_write(6, false);
-  TableHandle* t = tOpen(name.c_str());
-  ASSERT_NE(t, nullptr);
-  tPutField(t, 1, "half saved");
-  tSeek(t, 0, 2);
-  tPutField(t, 1, "half saved 25");
-  for (int i = 0; i < 10; ++i) tAppend(t);
-  tClose(t);
-}
-
 std::vector<std::string> texts_of(TableHandle* t) {
   std::vector<std::string> texts;
   char text[101];
@@ -50,8 +22,8 @@ std::vector<std::string> texts_of(TableHandle* t) {
 TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_committed(name);
-  leave_a_journal(name);
+  ASSERT_TRUE(make_numbered_table(name));
+  ASSERT_TRUE(crash_a_save(name, "half saved"));
   const std::string journal = dir.journal("t");
   ASSERT_TRUE(file_exists(journal));
   const std::vector<uint8_t> table_before = file_bytes(dir.file("t"));
@@ -85,7 +57,7 @@ TEST(OpenRead, ReadsTheLastCommitBesideALeftoverJournalAndWritesNothing) {
 TEST(OpenRead, OpensAFileWithoutWritePermission) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_committed(name);
+  ASSERT_TRUE(make_numbered_table(name));
   ASSERT_EQ(chmod(dir.file("t").c_str(), 0444), 0);
   EXPECT_EQ(tOpen(name.c_str()), nullptr);  // marked read-only
   EXPECT_EQ(tErrno, kErrFileOpen);

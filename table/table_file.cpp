@@ -45,16 +45,8 @@ int16_t locate_table(const char* file_name, TableFiles* files, bool* missing) {
   const char* slash = std::strrchr(file_name, '/');
   const char* base = slash != nullptr ? slash + 1 : file_name;
   char directory[kFilePathBytes];
-  if (slash == nullptr) {
-    std::strcpy(directory, ".");
-  } else {
-    const size_t length = slash == file_name ? 1 : static_cast<size_t>(slash - file_name);
-    if (length >= sizeof directory) {
-      errno = ENAMETOOLONG;
-      return os_failure(kErrFileOpen, file_name);
-    }
-    std::memcpy(directory, file_name, length);
-    directory[length] = '\0';
+  if (!directory_of(file_name, directory, sizeof directory)) {
+    return os_failure(kErrFileOpen, file_name);
   }
   if (io.real_path(directory, files->file, sizeof files->file) != 0) {
     return os_failure(kErrFileOpen, file_name);
@@ -85,9 +77,7 @@ int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* f
   const FileIo& io = file_io();
   temporary[0] = '\0';
   char directory[kFilePathBytes];
-  std::strcpy(directory, files.file);
-  char* slash = std::strrchr(directory, '/');  // a real path: absolute
-  if (slash != nullptr) *(slash == directory ? slash + 1 : slash) = '\0';
+  directory_of(files.file, directory, sizeof directory);  // it fits: the path did
   *file = io.create_temporary(directory, like);
   if (*file >= 0) return kErrNone;
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {

@@ -47,14 +47,14 @@ bool numbered_name(const char* path, const char* suffix, int number, char* name)
 
 int16_t table_file_of(const char* name, char* base, char* file_name) {
   if (check_table_name(name, base) != kErrNone) return kErrTableName;
-  // A name that passes the rules is at most kMaxTableNameLength characters.
+  static_assert(kMaxTableNameLength + sizeof(kTableFileSuffix) <= kFilePathBytes);
   table_file_name(name, file_name);
   return kErrNone;
 }
 
 bool table_file_name(const char* name, char* file_name) {
   const size_t length = std::strlen(name);
-  if (length + sizeof(kTableFileSuffix) > kMaxFileNameBytes) return false;
+  if (length + sizeof(kTableFileSuffix) > kFilePathBytes) return false;
   std::memcpy(file_name, name, length);
   std::memcpy(file_name + length, kTableFileSuffix, sizeof(kTableFileSuffix));
   return true;

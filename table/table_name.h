@@ -26,8 +26,7 @@ bool valid_field_name(const char* name);
 // it lie its journal (the table file's real path followed by "-journal") while a save is
 // in progress, and the copies tKeepCopy keeps ("-damaged", "-damaged-2", ...).
 //
-// A name built from a table file's real path and a suffix goes into a buffer of
-// kFilePathBytes; numbered_name builds the numbered ones.
+// numbered_name builds the numbered names.
 constexpr char kTableFileSuffix[] = ".db";
 constexpr char kJournalSuffix[] = "-journal";
 constexpr char kCopySuffix[] = "-damaged";
@@ -37,13 +36,16 @@ constexpr char kTemporarySuffix[] = "-new";
 // Copies and temporary names are numbered from 2 up to this number.
 constexpr int kMostNumberedNames = 999;
 
-// The longest table name that passes the name rules: a drive, a directory of 65
-// characters and a base name of 8; and its file name with the zero byte.
+// Every file name the engine builds (a table's file name, the real paths of its file and
+// journal, a copy's or a temporary's name) goes into a buffer of kFilePathBytes: a path
+// of the system's longest, 4,096 bytes, with room for a suffix the engine adds
+// ("-journal", "-damaged-999", ...). A table name that passes the name rules is at most
+// kMaxTableNameLength characters, so its file name always fits.
+constexpr size_t kFilePathBytes = 4096 + 32;
 constexpr int kMaxTableNameLength = 2 + kMaxDirectoryLength + kMaxBaseNameLength;
-constexpr int kTableFileNameBytes = kMaxTableNameLength + sizeof(kTableFileSuffix);
 
 // Checks `name` against the name rules and writes its base name in capitals into `base`
-// (kBaseNameBytes) and its file name into `file_name` (kTableFileNameBytes): kErrNone or
+// (kBaseNameBytes) and its file name into `file_name` (kFilePathBytes): kErrNone or
 // kErrTableName.
 int16_t table_file_of(const char* name, char* base, char* file_name);
 
@@ -51,15 +53,8 @@ int16_t table_file_of(const char* name, char* base, char* file_name);
 // (kFilePathBytes); false when it does not fit.
 bool numbered_name(const char* path, const char* suffix, int number, char* name);
 
-// The longest file name (with its zero byte) that the engine builds from a name it takes
-// without the name rules (tEmpty's).
-constexpr size_t kMaxFileNameBytes = 4096;
-// A real path (the system's longest, 4,096 bytes) with room for a suffix the engine adds
-// ("-journal", "-damaged-999", ...).
-constexpr size_t kFilePathBytes = 4096 + 32;
-
-// Writes `name` followed by ".db" into `file_name` (kMaxFileNameBytes); false when it
-// does not fit.
+// Writes `name` (any text: tEmpty takes names without the rules) followed by ".db" into
+// `file_name` (kFilePathBytes); false when it does not fit.
 bool table_file_name(const char* name, char* file_name);
 
 // a to z turned into A to Z, every other character kept.

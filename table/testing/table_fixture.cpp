@@ -1,11 +1,13 @@
 #include "table/testing/table_fixture.h"
 
-#include <errno.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "table/table.h"
+#include "table/testing/call_seam.h"
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tableXXXXXX").string();
@@ -50,15 +52,38 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value) {
   set_word(bytes, offset + 2, static_cast<uint16_t>(v >> 16));
 }
 
+bool make_numbered_table(const std::string& name) {
+  const char* const names[] = {"Text"};
+  const char* const types[] = {"A100"};
+  TableHandle* t = tCreate(name.c_str(), 1, names, types, 0);
+  if (t == nullptr) return false;
+  bool made = true;
+  for (int r = 1; r <= 25 && made; ++r) {
+    made = tAppend(t) == r && tPutField(t, 1, ("record " + std::to_string(r)).c_str()) == 1;
+  }
+  return tClose(t) == 0 && made;
+}
+
+bool crash_a_save(const std::string& name, const char* text) {
+  FaultyIo io;
+  io.stop_at_write(6, false);
+  TableHandle* t = tOpen(name.c_str());
+  if (t == nullptr) return false;
+  tPutField(t, 1, text);
+  tSeek(t, 0, 2);
+  tPutField(t, 1, text);
+  for (int i = 0; i < 10; ++i) tAppend(t);
+  tClose(t);
+  return io.stopped();
+}
+
 namespace {
 
+// What the fault seam adds to the counting and failing wrapper: the stopped machine, and
+// the files and bytes it saw.
 struct Plan {
-  int calls[kFileOpCount] = {};
-  int fail_at[kFileOpCount] = {};
-  bool sticky[kFileOpCount] = {};
-  int error[kFileOpCount] = {};
   int open_files = 0;
-  int stop_at = 0;  // the write (counted as calls[kWrite]) at which the machine stops
+  int64_t stop_at = 0;  // the write (counted from the seam's start) at which the machine stops
   bool torn = false;
   bool stopped = false;
   int64_t written = 0;
@@ -67,43 +92,41 @@ struct Plan {
 
 Plan plan;
 
-// Counts the call and says whether it is to fail.
-// A failing call sets the errno chosen for it (EIO unless chosen).
-bool failing(FaultyIo::Op op) {
-  const auto index = static_cast<size_t>(op);
-  const int n = ++plan.calls[index];
-  const int at = plan.fail_at[index];
-  const bool fails = at != 0 && (n == at || (plan.sticky[index] && n > at));
-  if (fails) errno = plan.error[index];
-  return fails;
-}
-
-int open_existing(const char* path) {
-  if (failing(FaultyIo::kOpen)) return -1;
-  const int file = real_file_io().open_existing(path);
+int opened(int file) {
   if (file >= 0) ++plan.open_files;
   return file;
 }
 
-int open_reading(const char* path) {
-  if (failing(FaultyIo::kOpenReading)) return -1;
-  const int file = real_file_io().open_reading(path);
-  if (file >= 0) ++plan.open_files;
-  return file;
+// A stopped machine creates nothing; the number of a fresh empty file stands in, so that
+// the engine goes on as it would.
+int stand_in() { return real_file_io().open_reading("/dev/null"); }
+
+int open_existing(const char* path) { return opened(real_file_io().open_existing(path)); }
+
+int open_reading(const char* path) { return opened(real_file_io().open_reading(path)); }
+
+int create_new(const char* path, const FileFacts* like) {
+  return opened(plan.stopped ? stand_in() : real_file_io().create_new(path, like));
+}
+
+int create_temporary(const char* directory, const FileFacts* like) {
+  return opened(plan.stopped ? stand_in() : real_file_io().create_temporary(directory, like));
+}
+
+int link(int file, const char* path) { return plan.stopped ? 0 : real_file_io().link(file, path); }
+
+int rename(const char* from, const char* to) {
+  return plan.stopped ? 0 : real_file_io().rename(from, to);
 }
 
 int32_t read_at(int file, void* buffer, int32_t count, int64_t offset) {
-  const bool fails = failing(FaultyIo::kRead);
-  const int32_t done = real_file_io().read_at(file, buffer, fails ? count / 2 : count, offset);
+  const int32_t done = real_file_io().read_at(file, buffer, count, offset);
   if (done > 0) plan.read += done;
-  if (fails) errno = plan.error[static_cast<size_t>(FaultyIo::kRead)];
-  return fails ? -1 : done;
+  return done;
 }
 
 int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
-  const bool fails = failing(FaultyIo::kWrite);
-  if (!plan.stopped && plan.stop_at != 0 &&
-      plan.calls[static_cast<size_t>(FaultyIo::kWrite)] == plan.stop_at) {
+  if (!plan.stopped && plan.stop_at != 0 && call_seam::calls(FileOp::kWrite) == plan.stop_at) {
     plan.stopped = true;
     if (plan.torn) {
       const int32_t half = real_file_io().write_at(file, buffer, count / 2, offset);
@@ -111,116 +134,70 @@ int32_t write_at(int file, const void* buffer, int32_t count, int64_t offset) {
     }
   }
   if (plan.stopped) return count;
-  const int32_t done = real_file_io().write_at(file, buffer, fails ? count / 2 : count, offset);
+  const int32_t done = real_file_io().write_at(file, buffer, count, offset);
   if (done > 0) plan.written += done;
   return done;
 }
 
-int sync(int file) {
-  if (failing(FaultyIo::kSync)) return -1;
-  return plan.stopped ? 0 : real_file_io().sync(file);
-}
+int sync(int file) { return plan.stopped ? 0 : real_file_io().sync(file); }
 
 int truncate(int file, int64_t length) {
-  if (failing(FaultyIo::kTruncate)) return -1;
   return plan.stopped ? 0 : real_file_io().truncate(file, length);
 }
 
-int facts(int file, FileFacts* out) {
-  return failing(FaultyIo::kFacts) ? -1 : real_file_io().facts(file, out);
-}
-
 int close(int file) {
-  const bool fails = failing(FaultyIo::kClose);
   const int result = real_file_io().close(file);
   if (result == 0) --plan.open_files;
-  // Like the system, a close that reports an error has still freed the file number.
-  return fails ? -1 : result;
+  return result;
 }
 
-int remove(const char* path) {
-  if (failing(FaultyIo::kRemove)) return -1;
-  return plan.stopped ? 0 : real_file_io().remove(path);
-}
+int remove(const char* path) { return plan.stopped ? 0 : real_file_io().remove(path); }
 
 int sync_directory(const char* path) {
-  if (failing(FaultyIo::kSyncDirectory)) return -1;
   return plan.stopped ? 0 : real_file_io().sync_directory(path);
 }
 
-void* allocate(size_t bytes) {
-  return failing(FaultyIo::kAllocate) ? nullptr : real_file_io().allocate(bytes);
-}
-
-int create_new(const char* path, const FileFacts* like) {
-  if (failing(FaultyIo::kCreateNew)) return -1;
-  const int file = plan.stopped ? real_file_io().open_reading("/dev/null")
-                                : real_file_io().create_new(path, like);
-  if (file >= 0) ++plan.open_files;
-  return file;
-}
-
-int create_temporary(const char* directory, const FileFacts* like) {
-  if (failing(FaultyIo::kCreateTemporary)) return -1;
-  const int file = plan.stopped ? real_file_io().open_reading("/dev/null")
-                                : real_file_io().create_temporary(directory, like);
-  if (file >= 0) ++plan.open_files;
-  return file;
-}
-
-int link(int file, const char* path) {
-  if (failing(FaultyIo::kLink)) return -1;
-  return plan.stopped ? 0 : real_file_io().link(file, path);
-}
-
-int rename(const char* from, const char* to) {
-  if (failing(FaultyIo::kRename)) return -1;
-  return plan.stopped ? 0 : real_file_io().rename(from, to);
-}
-
-int path_facts(const char* path, FileFacts* out) {
-  return failing(FaultyIo::kPathFacts) ? -1 : real_file_io().path_facts(path, out);
-}
-
-int lock(int file, int64_t offset, LockKind kind) {
-  return failing(FaultyIo::kLock) ? -1 : real_file_io().lock(file, offset, kind);
-}
-
-int real_path(const char* path, char* resolved, size_t size) {
-  return failing(FaultyIo::kRealPath) ? -1 : real_file_io().real_path(path, resolved, size);
-}
-
-void release(void* memory) { real_file_io().release(memory); }
-
-constexpr FileIo kFaultyIo = {
-    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
-    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, allocate,     release};
+const FileIo kStoppingIo = {open_existing,
+                            open_reading,
+                            create_new,
+                            create_temporary,
+                            link,
+                            rename,
+                            read_at,
+                            write_at,
+                            sync,
+                            truncate,
+                            real_file_io().facts,
+                            real_file_io().path_facts,
+                            real_file_io().lock,
+                            real_file_io().real_path,
+                            close,
+                            remove,
+                            sync_directory,
+                            real_file_io().allocate,
+                            real_file_io().release};
 
 }  // namespace
 
 FaultyIo::FaultyIo() {
   plan = Plan{};
-  previous_ = use_file_io(&kFaultyIo);
+  previous_ = call_seam::wrap(kStoppingIo);
 }
 
 FaultyIo::~FaultyIo() { use_file_io(previous_); }
 
 void FaultyIo::fail(Op op, int nth, bool sticky, int error) {
-  const auto index = static_cast<size_t>(op);
-  plan.fail_at[index] = plan.calls[index] + nth;
-  plan.sticky[index] = sticky;
-  plan.error[index] = error;
+  call_seam::fail(op, nth, sticky, op == kWrite, error);
 }
 
 void FaultyIo::stop_at_write(int nth, bool torn) {
-  plan.stop_at = plan.calls[static_cast<size_t>(kWrite)] + nth;
+  plan.stop_at = call_seam::calls(kWrite) + nth;
   plan.torn = torn;
 }
 
 bool FaultyIo::stopped() const { return plan.stopped; }
 
-int FaultyIo::calls(Op op) const { return plan.calls[static_cast<size_t>(op)]; }
+int FaultyIo::calls(Op op) const { return static_cast<int>(call_seam::calls(op)); }
 
 int64_t FaultyIo::bytes_written() const { return plan.written; }
 

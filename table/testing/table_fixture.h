@@ -40,6 +40,16 @@ void set_word(std::vector<uint8_t>& bytes, size_t offset, uint16_t value);
 int32_t long_at(const std::vector<uint8_t>& bytes, size_t offset);
 void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 
+// A committed table of one field "Text" (A100) holding "record 1" to "record 25": blocks 1
+// and 2 full, block 3 half full. False when a step fails.
+bool make_numbered_table(const std::string& name);
+
+// A save of that table cut short, as a crash leaves it: record 1 and record 25 changed to
+// `text` and ten records appended, the machine stopped once block 1 was written over its
+// original. Its journal holds one whole record (block 1) and the data of a second without
+// its head. False when the machine did not stop there.
+bool crash_a_save(const std::string& name, const char* text);
+
 // A seam operation in a test's message: its name.
 inline std::ostream& operator<<(std::ostream& out, FileOp op) {
   return out << kFileOpNames[static_cast<int>(op)];
@@ -47,14 +57,15 @@ inline std::ostream& operator<<(std::ostream& out, FileOp op) {
 
 // Makes one call of the chosen operation fail, counting calls from the moment it is put
 // in use; every other call goes to the real file system. `sticky` makes every later call
-// of the operation fail as well. Every failure sets errno (EIO unless chosen). A failing
-// read fills half the buffer and reports -1; a failing write writes half the bytes and
-// reports that many (a torn write); a failing sync, cut, remove or directory sync changes
-// nothing.
+// of the operation fail as well. Every failure sets errno (EIO unless chosen; call_seam.h
+// counts and fails the calls). A failing read reads nothing and reports -1; a failing write writes
+// half the bytes and reports that many (a torn write); a failing sync, cut, remove or
+// directory sync changes nothing.
 //
 // It can also stop the machine: from a chosen write on, nothing more reaches any file
-// (writes, cuts and removes are dropped but reported as done, syncs succeed), as if the
-// power had gone; the chosen write itself may be torn (only its first half lands).
+// (writes, cuts, removes, links and renames are dropped but reported as done, syncs
+// succeed, new files go nowhere), as if the power had gone; the chosen write itself may be
+// torn (only its first half lands).
 class FaultyIo {
  public:
   using Op = FileOp;
@@ -66,7 +77,7 @@ class FaultyIo {
   FaultyIo(const FaultyIo&) = delete;
   FaultyIo& operator=(const FaultyIo&) = delete;
 
-  // The `nth` call (from 1) of `op` from now on fails, with errno `error`.
+  // The `nth` call (from 1) of `op` from now on fails.
   void fail(Op op, int nth, bool sticky = false, int error = EIO);
   // The `nth` write from now on and everything after it never reaches the disk; with
   // `torn` the first half of that write does.
