@@ -28,7 +28,8 @@ struct ToolEnd {
 };
 
 ToolEnd run_tool(const std::string& arguments) {
-  const std::string command = std::string(KRONDAL_TBL_PATH) + " " + arguments + " 2>&1";
+  // The build directory may hold blanks: the tool's path goes to the shell quoted.
+  const std::string command = "'" + std::string(KRONDAL_TBL_PATH) + "' " + arguments + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ToolEnd end{-1, ""};
   if (pipe == nullptr) return end;
@@ -54,7 +55,7 @@ TEST_F(KrondalTableTest, TheToolIsRefusedWhileTheProgramHasTheTableOpen) {
   if (HasFatalFailure()) return;
   const std::string table = dir_ + "/tirveksu";
   const std::string set_name =
-      "set " + table + " 1 " + std::to_string(kFieldUserName) + " 'Eve Other'";
+      "set '" + table + "' 1 " + std::to_string(kFieldUserName) + " 'Eve Other'";
 
   PtyTerminal terminal;
   ASSERT_TRUE(terminal.start(program_options()));
