@@ -84,27 +84,27 @@ std::vector<SummaryLine> compose_summary_lines() {
   int16_t mouse = 0;
   int16_t ramdisk = 0;
   int16_t row = kFirstLineRow;
-  for (const LineSpec& spec : kLineSpecs) {
-    if (spec.when == ShownWhen::kMouseOn && !flag_selected(mouse)) continue;
-    if (spec.when == ShownWhen::kRamdiskOn && !flag_selected(ramdisk)) continue;
+  for (const LineSpec& line : kLineSpecs) {
+    if (line.when == ShownWhen::kMouseOn && !flag_selected(mouse)) continue;
+    if (line.when == ShownWhen::kRamdiskOn && !flag_selected(ramdisk)) continue;
     std::string text;
-    switch (spec.kind) {
+    switch (line.kind) {
       case LineKind::kFlag: {
-        const int16_t value = read_short(spec.field);
-        if (spec.field == kFieldMouse) mouse = value;
-        if (spec.field == kFieldRamdisk) ramdisk = value;
-        text = flag_selected(value) ? spec.text : spec.otherwise;
+        const int16_t value = read_short(line.field);
+        if (line.field == kFieldMouse) mouse = value;
+        if (line.field == kFieldRamdisk) ramdisk = value;
+        text = flag_selected(value) ? line.text : line.otherwise;
         break;
       }
       case LineKind::kNumber:
-        text = spec.text + std::to_string(read_short(spec.field));
+        text = line.text + std::to_string(read_short(line.field));
         break;
       case LineKind::kPath:
-        text = path_line(spec.field, spec.text);
+        text = path_line(line.field, line.text);
         break;
     }
-    lines.push_back(SummaryLine{row, spec.advance, text});
-    row = static_cast<int16_t>(row + spec.advance);
+    lines.push_back(SummaryLine{row, line.advance, text});
+    row = static_cast<int16_t>(row + line.advance);
   }
   return lines;
 }
