@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "app/app_state.h"
+#include "app/entry_field.h"
 #include "app/error_exit.h"
 #include "app/field_text.h"
 #include "app/screen_text.h"
+#include "app/screen_window.h"
 #include "app/setting_rules.h"
 
 namespace {
@@ -35,12 +37,6 @@ void open_prompt_window(int16_t rows, const char* prompt, int16_t* entry_row,
   if (!window_display(prompt_window, &placement, &border_spec)) program_error_exit(__LINE__);
 }
 
-void close_prompt_window() {
-  if (window_remove(prompt_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(prompt_window) != 0) program_error_exit(__LINE__);
-  prompt_window = nullptr;
-}
-
 }  // namespace
 
 void enter_sensitivity(const char* prompt, int16_t field) {
@@ -54,16 +50,11 @@ void enter_sensitivity(const char* prompt, int16_t field) {
     int16_t value = 0;  // a field without a value reads as 0
     tGetShort(settings_table, field, &value);
     std::snprintf(text, sizeof text, "%d", value);
-    window_write(entry_row, entry_column, kSensitivityCells, text, kEntryForeground,
-                 kEntryBackground, kWriteCursorAtStart);
-    window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
-    window_show_cursor(prompt_window);
-    int16_t last_key = 0;
-    window_read_string(text, kSensitivityMaximum, &last_key);
+    read_entry_field(entry_row, entry_column, kSensitivityCells, text, kSensitivityMaximum);
     number = sensitivity_from_entry(text, value);  // an empty entry keeps the value
   } while (number == 0);
 
-  close_prompt_window();
+  close_window(&prompt_window);
   tPutShort(settings_table, field, number);
 }
 
@@ -73,15 +64,10 @@ void enter_path(const char* prompt, int16_t field) {
   open_prompt_window(kPathRows, prompt, &entry_row, &entry_column);
 
   read_text_field(field, value_buffer, kLongestFieldValue);
-  window_write(entry_row, entry_column, kPathCells, value_buffer, kEntryForeground,
-               kEntryBackground, kWriteCursorAtStart);
-  window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
-  window_show_cursor(prompt_window);
-  int16_t last_key = 0;
-  window_read_string(value_buffer, kPathMaximum, &last_key);
+  read_entry_field(entry_row, entry_column, kPathCells, value_buffer, kPathMaximum);
   if (value_buffer[0] == '\0') read_text_field(field, value_buffer, kLongestFieldValue);  // keep it
 
-  close_prompt_window();
+  close_window(&prompt_window);
 
   normalise_path(value_buffer);  // room for a full value and the backslash
   tPutField(settings_table, field, value_buffer);

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/app_state.h"
-#include "app/error_exit.h"
 #include "app/field_text.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
@@ -55,7 +54,5 @@ void edit_data_path(const char* stem, int16_t field) {
   std::snprintf(prompt, sizeof prompt, kPromptFormat, stem);
   enter_path(prompt, field);
 
-  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
-  screen_window = nullptr;
+  close_window(&screen_window);
 }

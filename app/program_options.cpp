@@ -92,38 +92,15 @@ class Parser {
   explicit Parser(CommandLine* line) : line_(*line) {}
 
   void read(int argc, char** argv) {
-    bool options_ended = false;
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
       const std::string_view word = argv[i];
-      const bool is_option = !options_ended && !word.empty() && word[0] == '-';
+      const bool is_option = !options_ended_ && !word.empty() && word[0] == '-';
       const ModeOption* mode_option = is_option ? find_mode_option(word) : nullptr;
-      const bool printing = mode_option != nullptr && (mode_option->mode == ProgramMode::kHelp ||
-                                                       mode_option->mode == ProgramMode::kVersion);
-      // --help and --version stand alone: whatever else is wrong after one of them is that
-      // something else is there (krondal-tbl says it the same way).
-      if (printing_word_ == nullptr && printing) printing_word_ = argv[i];
-      if (printing_word_ != nullptr && i > 1) {
-        fail(quoted(printing_word_) + " takes no further argument");
-      }
-      if (!is_option) {
-        const bool may_be_setting = !options_ended && word.find('=') != std::string_view::npos;
-        operands_.push_back(Operand{argv[i], may_be_setting});
-      } else if (word == kEndOfOptions) {
-        options_ended = true;
-      } else if (mode_option != nullptr) {
-        take_mode(mode_option->mode);
-      } else if (word == "--json") {
-        line_.json = true;
-      } else if (word == kNameOption) {
-        if (i + 1 >= argc || argv[i + 1] == nullptr) {
-          fail("option '--name' needs a text");
-        } else {
-          line_.user_name = argv[++i];
-        }
-      } else if (word.starts_with(kNameOptionWithText)) {
-        line_.user_name = std::string(word.substr(kNameOptionWithText.size()));
+      check_printing_stands_alone(mode_option, argv[i], i);
+      if (is_option) {
+        take_option(word, mode_option, argc, argv, &i);
       } else {
-        fail("unknown option " + quoted(word));
+        take_operand(argv[i]);
       }
     }
   }
@@ -153,6 +130,52 @@ class Parser {
   }
 
  private:
+  static bool is_printing(const ModeOption* mode_option) {
+    return mode_option != nullptr &&
+           (mode_option->mode == ProgramMode::kHelp || mode_option->mode == ProgramMode::kVersion);
+  }
+
+  // --help and --version stand alone: whatever else is wrong after one of them is that
+  // something else is there (krondal-tbl says it the same way).
+  void check_printing_stands_alone(const ModeOption* mode_option, const char* word, int index) {
+    if (printing_word_ == nullptr && is_printing(mode_option)) printing_word_ = word;
+    if (printing_word_ != nullptr && index > 1) {
+      fail(quoted(printing_word_) + " takes no further argument");
+    }
+  }
+
+  void take_operand(char* word) {
+    const bool may_be_setting = !options_ended_ && std::strchr(word, '=') != nullptr;
+    operands_.push_back(Operand{word, may_be_setting});
+  }
+
+  // Takes the option argv[*index]; --name TEXT moves *index on to its text.
+  void take_option(std::string_view word, const ModeOption* mode_option, int argc, char** argv,
+                   int* index) {
+    if (word == kEndOfOptions) {
+      options_ended_ = true;
+    } else if (mode_option != nullptr) {
+      take_mode(mode_option->mode);
+    } else if (word == "--json") {
+      line_.json = true;
+    } else if (word == kNameOption) {
+      take_name_text(argc, argv, index);
+    } else if (word.starts_with(kNameOptionWithText)) {
+      line_.user_name = std::string(word.substr(kNameOptionWithText.size()));
+    } else {
+      fail("unknown option " + quoted(word));
+    }
+  }
+
+  // The word after --name is its text, whatever it is.
+  void take_name_text(int argc, char** argv, int* index) {
+    if (*index + 1 >= argc || argv[*index + 1] == nullptr) {
+      fail("option '--name' needs a text");
+    } else {
+      line_.user_name = argv[++*index];
+    }
+  }
+
   void take_mode(ProgramMode mode) {
     if (line_.mode != ProgramMode::kScreens && line_.mode != mode) {
       fail(quoted(option_name(line_.mode)) + " and " + quoted(option_name(mode)) +
@@ -168,6 +191,7 @@ class Parser {
   CommandLine& line_;
   std::vector<Operand> operands_;
   const char* printing_word_ = nullptr;  // the --help or --version given, as typed
+  bool options_ended_ = false;           // a "--" has been read
 };
 
 }  // namespace

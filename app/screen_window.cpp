@@ -16,3 +16,9 @@ void show_plain_screen_window(int line) {
   border_spec.bottom_title = "";
   if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(line);
 }
+
+void close_window(Window** window, int line) {
+  if (window_remove(*window) == nullptr) program_error_exit(line);
+  if (window_destroy(*window) != 0) program_error_exit(line);
+  *window = nullptr;
+}

@@ -63,8 +63,6 @@ int16_t show_settings_summary() {
   const int16_t answer = ask_yes_no(kQuestionLabel, kQuestionWidth, kQuestionYesColumn,
                                     kQuestionRow, kQuestionColumn, kAnswerYes);
 
-  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
-  screen_window = nullptr;
+  close_window(&screen_window);
   return answer;
 }

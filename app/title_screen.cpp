@@ -48,7 +48,5 @@ void show_title_screen() {
 
   wait_ticks(kTitleTicks);
 
-  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
-  screen_window = nullptr;
+  close_window(&screen_window);
 }

@@ -1,4 +1,5 @@
 #include "app/app_state.h"
+#include "app/entry_field.h"
 #include "app/error_exit.h"
 #include "app/first_run.h"
 #include "app/screen_text.h"
@@ -56,21 +57,13 @@ void enter_user_name() {
   char name[kNameBufferSize];
   bool acceptable = false;
   do {
-    window_write(entry_row, entry_column, kNameCells, "", kEntryForeground, kEntryBackground,
-                 kWriteCursorAtStart);
-    window_set_option(prompt_window, kOptionAttribute, kAttributeInverse);
-    window_show_cursor(prompt_window);
-    int16_t last_key = 0;
-    window_read_string(name, kNameBufferSize, &last_key);
+    name[0] = '\0';  // the field shows empty each time
+    read_entry_field(entry_row, entry_column, kNameCells, name, kNameBufferSize);
     acceptable = take_user_name(name);  // an unacceptable name is asked for again
   } while (!acceptable);
 
-  if (window_remove(prompt_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(prompt_window) != 0) program_error_exit(__LINE__);
-  prompt_window = nullptr;
-  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
-  screen_window = nullptr;
+  close_window(&prompt_window);
+  close_window(&screen_window);
 
   tPutField(settings_table, kFieldUserName, name);
 }

@@ -5,7 +5,6 @@
 
 #include "app/app_state.h"
 #include "app/ask_yes_no.h"
-#include "app/error_exit.h"
 #include "app/line_entries.h"
 #include "app/screen_text.h"
 #include "app/screen_window.h"
@@ -208,9 +207,7 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   tPutShort(settings_table, screen.field, flag_value(answer == kAnswerYes));
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
 
-  if (window_remove(screen_window) == nullptr) program_error_exit(__LINE__);
-  if (window_destroy(screen_window) != 0) program_error_exit(__LINE__);
-  screen_window = nullptr;
+  close_window(&screen_window);
 }
 
 }  // namespace

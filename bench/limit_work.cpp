@@ -37,6 +37,18 @@ double number_at(const uint8_t* p) {
   return std::bit_cast<double>(bits);
 }
 
+// A field of a record as it lies in a block read from the file.
+struct StoredField {
+  const uint8_t* bytes;
+  size_t size;
+  int16_t as_short() const { return short_at(bytes); }
+  double as_number() const { return number_at(bytes); }
+  std::string_view as_text() const {
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    return {text, strnlen(text, size)};
+  }
+};
+
 }  // namespace
 
 bool limit_write(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -77,7 +89,6 @@ bool LimitFile::open(const Shape& shape, const std::string& path) {
 
 bool LimitFile::scan(double* sum) {
   const Shape& shape = *shape_;
-  char text[256];
   for (int block = first_block_; block != 0;) {
     const off_t at = header_size_ + static_cast<off_t>(block - 1) * block_bytes_;
     if (::pread(file_, block_.data(), block_.size(), at) != static_cast<ssize_t>(block_.size())) {
@@ -88,23 +99,8 @@ bool LimitFile::scan(double* sum) {
       const uint8_t* field = block_.data() + kBlockHeaderBytes + offset;
       for (int f = 0; f < shape.field_count(); ++f) {
         const int size = shape.sizes[static_cast<size_t>(f)];
-        switch (shape.kinds[static_cast<size_t>(f)]) {
-          case FieldKind::kShort:
-            *sum += short_at(field);
-            break;
-          case FieldKind::kNumber:
-            *sum += number_at(field);
-            break;
-          case FieldKind::kText:
-          case FieldKind::kDate: {
-            const size_t length =
-                strnlen(reinterpret_cast<const char*>(field), static_cast<size_t>(size));
-            std::memcpy(text, field, length);
-            text[length] = '\0';
-            *sum += text_sum(text, length);
-            break;
-          }
-        }
+        *sum += field_sum(shape.kinds[static_cast<size_t>(f)],
+                          StoredField{field, static_cast<size_t>(size)});
         field += size;
       }
     }

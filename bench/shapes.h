@@ -7,7 +7,9 @@
 #define KRONDAL_BENCH_SHAPES_H_
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a field is written and read: S through the short calls, N and $ through the number
@@ -45,6 +47,30 @@ inline const char* text_value(const Shape& shape, int32_t record, int field) {
 // and first character of a text. Equal sums on every side show the same work was done.
 inline double text_sum(const char* text, size_t length) {
   return static_cast<double>(length) + (length > 0 ? static_cast<unsigned char>(text[0]) : 0);
+}
+
+// Room for the longest text a scan copies out, with its end mark.
+constexpr size_t kScanTextBytes = 256;
+
+// What a scan adds up for one field of kind `kind`, read through `field`: as_short() and
+// as_number() give its value, as_text() the bytes of a text where they lie, which are
+// copied out with an end mark first, as the engine copies a text into the caller's buffer.
+template <typename Field>
+double field_sum(FieldKind kind, const Field& field) {
+  switch (kind) {
+    case FieldKind::kShort:
+      return field.as_short();
+    case FieldKind::kNumber:
+      return field.as_number();
+    case FieldKind::kText:
+    case FieldKind::kDate:
+      break;
+  }
+  char text[kScanTextBytes];
+  const std::string_view bytes = field.as_text();
+  std::memcpy(text, bytes.data(), bytes.size());
+  text[bytes.size()] = '\0';
+  return text_sum(text, bytes.size());
 }
 
 #endif  // KRONDAL_BENCH_SHAPES_H_

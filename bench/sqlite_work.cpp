@@ -65,6 +65,19 @@ bool bind_record(sqlite3_stmt* insert, const Shape& shape, int32_t record) {
   return true;
 }
 
+// A column of the row a scan stands on.
+struct ScannedColumn {
+  sqlite3_stmt* row;
+  int column;
+  int as_short() const { return sqlite3_column_int(row, column); }
+  double as_number() const { return sqlite3_column_double(row, column); }
+  std::string_view as_text() const {
+    // The text first, then its length, as SQLite asks.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return {text, static_cast<size_t>(sqlite3_column_bytes(row, column))};
+  }
+};
+
 }  // namespace
 
 bool sqlite_append(const Shape& shape, const std::string& path, int32_t records,
@@ -146,28 +159,10 @@ bool SqliteTable::open(const Shape& shape, const std::string& path) {
 
 bool SqliteTable::scan(double* sum) {
   const Shape& shape = *shape_;
-  char text[256];
   int step;
   while ((step = sqlite3_step(scan_)) == SQLITE_ROW) {
     for (int f = 0; f < shape.field_count(); ++f) {
-      switch (shape.kinds[static_cast<size_t>(f)]) {
-        case FieldKind::kShort:
-          *sum += sqlite3_column_int(scan_, f);
-          break;
-        case FieldKind::kNumber:
-          *sum += sqlite3_column_double(scan_, f);
-          break;
-        case FieldKind::kText:
-        case FieldKind::kDate: {
-          // Copied out, as the engine copies a text into the caller's buffer.
-          const auto* value = sqlite3_column_text(scan_, f);
-          const size_t length = static_cast<size_t>(sqlite3_column_bytes(scan_, f));
-          std::memcpy(text, value, length);
-          text[length] = '\0';
-          *sum += text_sum(text, length);
-          break;
-        }
-      }
+      *sum += field_sum(shape.kinds[static_cast<size_t>(f)], ScannedColumn{scan_, f});
     }
   }
   sqlite3_reset(scan_);

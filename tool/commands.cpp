@@ -166,6 +166,13 @@ int16_t find_field(OpenTable& table, const char* field_text, const Options& opti
   return 0;
 }
 
+// Puts `table` on the record arguments[0] and finds the field arguments[1], as get and
+// set name them; 0 with *status set when either is not there.
+int16_t seek_record_field(OpenTable& table, const Options& options, char** arguments, int* status) {
+  if (!seek_record(table, arguments[0], status)) return 0;
+  return find_field(table, arguments[1], options, status);
+}
+
 int command_info(OpenTable& table, const Options& options, char** /*arguments*/, std::string* out) {
   TableHandle* t = table.get();
   const int16_t fields = tFieldCount(t);
@@ -254,10 +261,8 @@ int command_dump(OpenTable& table, const Options& options, char** /*arguments*/,
 
 int command_get(OpenTable& table, const Options& options, char** arguments, std::string* out) {
   const char* record = arguments[0];
-  const char* field_text = arguments[1];
   int status = kExitOk;
-  if (!seek_record(table, record, &status)) return status;
-  const int16_t field = find_field(table, field_text, options, &status);
+  const int16_t field = seek_record_field(table, options, arguments, &status);
   if (field == 0) return status;
   std::string text;
   if (!shown_exactly(field_bytes(table.get(), field), options,
@@ -270,12 +275,9 @@ int command_get(OpenTable& table, const Options& options, char** arguments, std:
 }
 
 int command_set(OpenTable& table, const Options& options, char** arguments, std::string* /*out*/) {
-  const char* record = arguments[0];
-  const char* field_text = arguments[1];
   const char* text = arguments[2];
   int status = kExitOk;
-  if (!seek_record(table, record, &status)) return status;
-  const int16_t field = find_field(table, field_text, options, &status);
+  const int16_t field = seek_record_field(table, options, arguments, &status);
   if (field == 0) return status;
   const std::string type = field_type(table.get(), field);
   const std::string what = "field " + std::to_string(field) + " (type " + type + ")";
