@@ -7,8 +7,8 @@
 #include "app/program_options.h"
 #include "app/program_path.h"
 #include "app/settings_commands.h"
-#include "platform/pc.h"
 #include "platform/cp437.h"
+#include "platform/pc.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace {
