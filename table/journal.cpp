@@ -380,48 +380,56 @@ int32_t read_rolled_back(const JournalView* view, int table_file, void* buffer, 
   return wanted;
 }
 
-int16_t recover_table(const TableFiles& files, int table) {
+namespace {
+
+// A file marked read-only, or not a regular file, is not written, not even to put it back.
+int16_t check_writable(int table, const char* path) {
+  FileFacts facts{};
+  if (file_io().facts(table, &facts) != 0) return os_failure(kErrFileOpen, path);
+  if (!facts.regular || !facts.writable) return content_failure(kErrFileOpen, path);
+  return kErrNone;
+}
+
+// Removes the journal (put back, or never completed) and syncs its directory.
+int16_t remove_journal(const char* journal) {
   const FileIo& io = file_io();
+  if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
+  if (io.sync_directory(journal) != 0) return os_failure(kErrBlockWrite, journal);
+  return kErrNone;
+}
+
+// Puts the records of `view` back into `table`, cuts it to its original length and syncs
+// it. Readers see the table through the journal until it is gone: none may read while
+// the file changes under them, so the reader lock is held until the journal is removed.
+// The view is closed.
+int16_t roll_back(const TableFiles& files, int table, JournalView* view) {
+  const FileIo& io = file_io();
+  int16_t error = check_writable(table, files.file);
+  if (error == kErrNone)
+    error = take_lock(table, kReaderLockByte, LockKind::kExclusive, files.file);
+  const bool locked = error == kErrNone;
+  if (error == kErrNone) error = put_back(view, table, files);
+  if (error == kErrNone && io.truncate(table, rolled_back_length(view)) != 0) {
+    error = os_failure(kErrBlockWrite, files.file);
+  }
+  if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, files.file);
+  close_journal(view);
+  if (error == kErrNone) error = remove_journal(files.journal);
+  if (locked) io.lock(table, kReaderLockByte, LockKind::kUnlock);
+  return error;
+}
+
+}  // namespace
+
+int16_t recover_table(const TableFiles& files, int table) {
   JournalView view{};
   bool incomplete = false;
   if (const int16_t error = open_journal(files.journal, table, &view, &incomplete);
       error != kErrNone) {
     return error;
   }
-  if (view.file == kNoJournal && !incomplete) return kErrNone;
-  if (view.file != kNoJournal) {
-    // A file marked read-only, or not a regular file, is not written, not even to put it
-    // back.
-    FileFacts facts{};
-    int16_t error = kErrNone;
-    if (io.facts(table, &facts) != 0) {
-      error = os_failure(kErrFileOpen, files.file);
-    } else if (!facts.regular || !facts.writable) {
-      error = content_failure(kErrFileOpen, files.file);
-    }
-    // Readers see the table through the journal until it is gone: none may read while
-    // the file changes under them.
-    if (error == kErrNone) {
-      error = take_lock(table, kReaderLockByte, LockKind::kExclusive, files.file);
-    }
-    const bool locked = error == kErrNone;
-    if (error == kErrNone) error = put_back(&view, table, files);
-    if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
-      error = os_failure(kErrBlockWrite, files.file);
-    }
-    if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, files.file);
-    close_journal(&view);
-    if (error == kErrNone && io.remove(files.journal) != 0) {
-      error = os_failure(kErrUnlink, files.journal);
-    }
-    if (error == kErrNone && io.sync_directory(files.journal) != 0) {
-      error = os_failure(kErrBlockWrite, files.journal);
-    }
-    if (locked) io.lock(table, kReaderLockByte, LockKind::kUnlock);
-    return error;
-  }
+  if (view.file != kNoJournal) return roll_back(files, table, &view);
   // A journal whose header was never completed: the table was not touched.
-  if (io.remove(files.journal) != 0) return os_failure(kErrUnlink, files.journal);
-  if (io.sync_directory(files.journal) != 0) return os_failure(kErrBlockWrite, files.journal);
+  if (incomplete) return remove_journal(files.journal);
   return kErrNone;
 }
