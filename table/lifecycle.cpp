@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -396,8 +397,9 @@ int16_t empty_file(int file, const TableFiles& files) {
         journal_start(&writer, files.journal, file, facts.size, get_u16(header + kHdrHeaderSize)),
         files.journal);
   }
+  // Bytes beyond the header's extent are in the journal's first record already.
   if (error == kErrNone) {
-    error = journal_copy(&writer, file, 0, facts.size);
+    error = journal_copy(&writer, file, 0, std::min(facts.size, header_extent(header)));
     failure_about(error, error == kErrBlockRead ? files.file : files.journal);
   }
   if (error == kErrNone) error = journal_sync(&writer, files.journal, true);
