@@ -153,4 +153,13 @@ inline void put_u32(uint8_t* p, uint32_t v) {
 inline int32_t get_i32(const uint8_t* p) { return static_cast<int32_t>(get_u32(p)); }
 inline void put_i32(uint8_t* p, int32_t v) { put_u32(p, static_cast<uint32_t>(v)); }
 
+// ---- Extent ----
+// The length that the header whose fixed part is at `header` and the blocks it counts
+// take: header size + block count x block size. A shorter file is damaged; a longer one
+// holds bytes another writer added, which the table keeps but never reads.
+inline int64_t header_extent(const uint8_t* header) {
+  return get_u16(header + kHdrHeaderSize) +
+         int64_t{get_u16(header + kHdrBlockCount)} * header[kHdrBlockUnits] * kBlockUnitBytes;
+}
+
 #endif  // KRONDAL_TABLE_FILE_FORMAT_H_

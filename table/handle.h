@@ -96,9 +96,7 @@ inline int32_t block_position(const TableHandle* t, uint16_t block) {
   return header_size(t) + (static_cast<int32_t>(block) - 1) * block_bytes(t);
 }
 // The length the header and its blocks take: a shorter file is damaged.
-inline int64_t table_extent(const TableHandle* t) {
-  return header_size(t) + int64_t{block_count(t)} * block_bytes(t);
-}
+inline int64_t table_extent(const TableHandle* t) { return header_extent(t->header); }
 
 // ---- What the block in the buffer says ----
 inline uint16_t block_next(const TableHandle* t) { return get_u16(t->block + kBlkNext); }

@@ -60,13 +60,18 @@ uint64_t get_u64(const uint8_t* p) {
   return get_u32(p) | (static_cast<uint64_t>(get_u32(p + 4)) << 32);
 }
 
-// The checksum of the table's first `size` bytes, read through `view` when not null.
-int16_t header_checksum(const JournalView* view, int table, uint32_t salt, int size,
-                        uint32_t* crc) {
+// The checksum of the table's first `size` bytes (at least its header's fixed part), read
+// through `view` when not null, and the extent that header gives (when `extent` is not
+// null).
+int16_t header_checksum(const JournalView* view, int table, uint32_t salt, int size, uint32_t* crc,
+                        int64_t* extent) {
   uint8_t* bytes = static_cast<uint8_t*>(file_io().allocate(static_cast<size_t>(size)));
   if (bytes == nullptr) return kErrNoMemory;
   const int32_t got = read_table(view, table, bytes, size, 0);
-  if (got == size) *crc = crc_update(salt, bytes, static_cast<size_t>(size));
+  if (got == size) {
+    *crc = crc_update(salt, bytes, static_cast<size_t>(size));
+    if (extent != nullptr) *extent = header_extent(bytes);
+  }
   file_io().release(bytes);
   if (got == size) return kErrNone;
   return got < 0 ? os_failure(kErrBlockRead, nullptr) : content_failure(kErrBlockRead, nullptr);
@@ -144,9 +149,38 @@ int16_t find_last_record(JournalView* view) {
   return kErrNone;
 }
 
+// Whether one whole record of `view` puts back every byte from `extent` up to the
+// original length, into *restored. kErrNone or kErrBlockRead.
+int16_t restores_beyond_extent(const JournalView* view, int64_t extent, bool* restored) {
+  *restored = false;
+  for (uint32_t position = view->last_record; position != 0 && !*restored;) {
+    uint8_t head[kRecHeadBytes];
+    if (file_io().read_at(view->file, head, kRecHeadBytes, position) != kRecHeadBytes) {
+      return os_failure(kErrBlockRead, nullptr);
+    }
+    const int64_t start = get_u32(head + kRecOffset);
+    *restored = start <= extent && start + get_u32(head + kRecLength) >= view->original_length;
+    position = get_u32(head + kRecPrevious);
+  }
+  return kErrNone;
+}
+
+// Whether the original length of `view` is one that rolling back may cut the table to:
+// the extent of the header it puts back, or beyond it when one record restores every
+// byte beyond, so that nothing the journal does not put back is grown or kept.
+int16_t check_original_length(const JournalView* view, int64_t extent) {
+  if (extent > view->original_length) return content_failure(kErrJournalRefused, nullptr);
+  if (extent == view->original_length) return kErrNone;
+  bool restored = false;
+  if (const int16_t error = restores_beyond_extent(view, extent, &restored); error != kErrNone) {
+    return error;
+  }
+  return restored ? kErrNone : content_failure(kErrJournalRefused, nullptr);
+}
+
 // Whether the journal of `view` with header `header` fits the open table `table`: the
 // table's inode, a header as the save found it, and an original length that header
-// gives. kErrNone, kErrJournalRefused, or the errors of reading.
+// allows (check_original_length). kErrNone, kErrJournalRefused, or the errors of reading.
 int16_t check_fit(const JournalView* view, const uint8_t* header, int table) {
   FileFacts facts{};
   if (file_io().facts(table, &facts) != 0) return os_failure(kErrFileOpen, nullptr);
@@ -163,13 +197,12 @@ int16_t check_fit(const JournalView* view, const uint8_t* header, int table) {
     return os_failure(kErrBlockRead, nullptr);
   }
   const int size = get_u16(fixed + kHdrHeaderSize);
-  const int64_t extent =
-      size + int64_t{get_u16(fixed + kHdrBlockCount)} * fixed[kHdrBlockUnits] * kBlockUnitBytes;
-  if (size < kHdrFixedSize || extent != view->original_length) {
-    return content_failure(kErrJournalRefused, nullptr);
+  if (size < kHdrFixedSize) return content_failure(kErrJournalRefused, nullptr);
+  if (const int16_t error = check_original_length(view, header_extent(fixed)); error != kErrNone) {
+    return error;
   }
   uint32_t crc = 0;
-  if (const int16_t error = header_checksum(view, table, view->salt, size, &crc);
+  if (const int16_t error = header_checksum(view, table, view->salt, size, &crc, nullptr);
       error != kErrNone) {
     return error;
   }
@@ -214,6 +247,17 @@ int16_t put_back(const JournalView* view, int table, const TableFiles& files) {
   return kErrNone;
 }
 
+// Appends the record of the table's bytes from `extent` to `original_length` and syncs
+// the journal. kErrNone, kErrBlockRead (the note names no file) or kErrBlockWrite (the
+// note names the journal).
+int16_t keep_beyond_extent(JournalWriter* writer, const char* journal, int table_file,
+                           int64_t extent, int64_t original_length) {
+  const int16_t error = journal_copy(writer, table_file, extent, original_length - extent);
+  if (error != kErrNone) return error == kErrBlockWrite ? failure_about(error, journal) : error;
+  if (file_io().sync(writer->file) != 0) return os_failure(kErrBlockWrite, journal);
+  return kErrNone;
+}
+
 }  // namespace
 
 uint32_t journal_checksum(uint32_t salt, const uint8_t* bytes, size_t count) {
@@ -229,8 +273,9 @@ int16_t journal_start(JournalWriter* writer, const char* journal, int table_file
   if (io.facts(table_file, &table) != 0) return os_failure(kErrFileOpen, nullptr);
   const uint32_t salt = new_salt();
   uint32_t table_header_crc = 0;
+  int64_t extent = 0;
   if (const int16_t error =
-          header_checksum(nullptr, table_file, salt, header_size, &table_header_crc);
+          header_checksum(nullptr, table_file, salt, header_size, &table_header_crc, &extent);
       error != kErrNone) {
     return error;
   }
@@ -243,13 +288,21 @@ int16_t journal_start(JournalWriter* writer, const char* journal, int table_file
   writer->end = kJnlHeaderBytes;
   uint8_t header[kJnlHeaderBytes];
   fill_header(header, static_cast<uint32_t>(original_length), salt, table.inode, table_header_crc);
-  if (io.write_at(file, header, kJnlHeaderBytes, 0) != kJnlHeaderBytes) {
-    os_failure(kErrBlockWrite, journal);
-    journal_close(writer);
-    io.remove(journal);  // made just now and never synced: nothing relies on it
-    return kErrBlockWrite;
+  // The bytes beyond the header's extent (another writer's) are the first record, on the
+  // disk before the header that makes the journal count: a journal whose header checks
+  // restores them all, so its original length is one rolling back may cut the table to.
+  int16_t error = kErrNone;
+  if (original_length > extent) {
+    error = keep_beyond_extent(writer, journal, table_file, extent, original_length);
   }
-  return kErrNone;
+  if (error == kErrNone && io.write_at(file, header, kJnlHeaderBytes, 0) != kJnlHeaderBytes) {
+    error = os_failure(kErrBlockWrite, journal);
+  }
+  if (error != kErrNone) {
+    journal_close(writer);
+    io.remove(journal);  // its header never synced: nothing relies on it
+  }
+  return error;
 }
 
 int16_t journal_copy(JournalWriter* writer, int table_file, int64_t offset, int64_t length) {
@@ -380,48 +433,56 @@ int32_t read_rolled_back(const JournalView* view, int table_file, void* buffer, 
   return wanted;
 }
 
-int16_t recover_table(const TableFiles& files, int table) {
+namespace {
+
+// A file marked read-only, or not a regular file, is not written, not even to put it back.
+int16_t check_writable(int table, const char* path) {
+  FileFacts facts{};
+  if (file_io().facts(table, &facts) != 0) return os_failure(kErrFileOpen, path);
+  if (!facts.regular || !facts.writable) return content_failure(kErrFileOpen, path);
+  return kErrNone;
+}
+
+// Removes the journal (put back, or never completed) and syncs its directory.
+int16_t remove_journal(const char* journal) {
   const FileIo& io = file_io();
+  if (io.remove(journal) != 0) return os_failure(kErrUnlink, journal);
+  if (io.sync_directory(journal) != 0) return os_failure(kErrBlockWrite, journal);
+  return kErrNone;
+}
+
+// Puts the records of `view` back into `table`, cuts it to its original length and syncs
+// it. Readers see the table through the journal until it is gone: none may read while
+// the file changes under them, so the reader lock is held until the journal is removed.
+// The view is closed.
+int16_t roll_back(const TableFiles& files, int table, JournalView* view) {
+  const FileIo& io = file_io();
+  int16_t error = check_writable(table, files.file);
+  if (error == kErrNone)
+    error = take_lock(table, kReaderLockByte, LockKind::kExclusive, files.file);
+  const bool locked = error == kErrNone;
+  if (error == kErrNone) error = put_back(view, table, files);
+  if (error == kErrNone && io.truncate(table, rolled_back_length(view)) != 0) {
+    error = os_failure(kErrBlockWrite, files.file);
+  }
+  if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, files.file);
+  close_journal(view);
+  if (error == kErrNone) error = remove_journal(files.journal);
+  if (locked) io.lock(table, kReaderLockByte, LockKind::kUnlock);
+  return error;
+}
+
+}  // namespace
+
+int16_t recover_table(const TableFiles& files, int table) {
   JournalView view{};
   bool incomplete = false;
   if (const int16_t error = open_journal(files.journal, table, &view, &incomplete);
       error != kErrNone) {
     return error;
   }
-  if (view.file == kNoJournal && !incomplete) return kErrNone;
-  if (view.file != kNoJournal) {
-    // A file marked read-only, or not a regular file, is not written, not even to put it
-    // back.
-    FileFacts facts{};
-    int16_t error = kErrNone;
-    if (io.facts(table, &facts) != 0) {
-      error = os_failure(kErrFileOpen, files.file);
-    } else if (!facts.regular || !facts.writable) {
-      error = content_failure(kErrFileOpen, files.file);
-    }
-    // Readers see the table through the journal until it is gone: none may read while
-    // the file changes under them.
-    if (error == kErrNone) {
-      error = take_lock(table, kReaderLockByte, LockKind::kExclusive, files.file);
-    }
-    const bool locked = error == kErrNone;
-    if (error == kErrNone) error = put_back(&view, table, files);
-    if (error == kErrNone && io.truncate(table, rolled_back_length(&view)) != 0) {
-      error = os_failure(kErrBlockWrite, files.file);
-    }
-    if (error == kErrNone && io.sync(table) != 0) error = os_failure(kErrBlockWrite, files.file);
-    close_journal(&view);
-    if (error == kErrNone && io.remove(files.journal) != 0) {
-      error = os_failure(kErrUnlink, files.journal);
-    }
-    if (error == kErrNone && io.sync_directory(files.journal) != 0) {
-      error = os_failure(kErrBlockWrite, files.journal);
-    }
-    if (locked) io.lock(table, kReaderLockByte, LockKind::kUnlock);
-    return error;
-  }
+  if (view.file != kNoJournal) return roll_back(files, table, &view);
   // A journal whose header was never completed: the table was not touched.
-  if (io.remove(files.journal) != 0) return os_failure(kErrUnlink, files.journal);
-  if (io.sync_directory(files.journal) != 0) return os_failure(kErrBlockWrite, files.journal);
+  if (incomplete) return remove_journal(files.journal);
   return kErrNone;
 }

@@ -29,10 +29,12 @@ JournalWriter idle_journal();
 // with the table's permission bits and, under root, its owner) and writes its header for
 // the open table file `table_file` of `original_length` bytes whose header takes
 // `header_size` bytes: the tie to the table (its inode and its header's checksum, read
-// from the file now). Nothing is synced yet. kErrNone, kErrFileOpen (cannot create, or
-// something is at its name: tOsErrno EEXIST), kErrBlockRead (the table's header cannot
-// be read), kErrBlockWrite (short write; the journal is closed and removed again). The
-// note names the journal or, for kErrBlockRead, nothing.
+// from the file now). Where the file is longer than its header's extent, the bytes beyond
+// go first, as a record written and synced before the header; nothing else is synced yet.
+// kErrNone, kErrFileOpen (cannot create, or something is at its name: tOsErrno EEXIST),
+// kErrBlockRead (the table's header or the bytes beyond cannot be read), kErrBlockWrite
+// (short write, failed sync; the journal is closed and removed again). The note names
+// the journal or, for kErrBlockRead, nothing.
 int16_t journal_start(JournalWriter* writer, const char* journal, int table_file,
                       int64_t original_length, int header_size);
 

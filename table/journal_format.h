@@ -12,22 +12,28 @@
 // Before the engine overwrites a byte that the file held when it was opened (the header,
 // a block that was already there, or the part tEmpty cuts away), it appends the original
 // bytes to the journal and syncs it. Blocks added beyond the file's original end need no
-// copy: rolling back cuts the file to its original length. The journal header goes in
-// with the first write of a save and is never rewritten, so a journal whose header is
-// whole is a journal whose table may have been changed; one whose header is short or
-// does not check (the machine stopped before the first sync) belongs to a table that was
-// not touched yet and is discarded. Each record checks itself, and the records count up
-// to the first one that is short or does not check: that one was being written when the
-// save stopped, and the bytes it protects were not yet overwritten. A record that cannot
-// be read (an I/O error) stops the rollback: nothing is put back.
+// copy: rolling back cuts the file to its original length. A file longer than its header
+// says (bytes another writer added after the blocks) has those bytes, from the header's
+// extent to the original length, as the journal's first record, written and synced before
+// the journal header, so that every journal whose header checks holds them. The journal
+// header goes in with the first write of a save and is never rewritten, so a journal whose
+// header is whole is a journal whose table may have been changed; one whose header is
+// short or does not check (the machine stopped before it was synced) belongs to a table
+// that was not touched yet and is discarded. Each record checks itself, and the records
+// count up to the first one that is short or does not check: that one was being written
+// when the save stopped, and the bytes it protects were not yet overwritten. A record that
+// cannot be read (an I/O error) stops the rollback: nothing is put back.
 //
 // A journal is tied to its table: it records the table file's number on its file system
 // (the inode) and a checksum of the table's header as the save found it, and its original
-// length must be the length that header gives (header size + block count x block size,
-// at least the fixed part of a header). A journal whose header checks but which does not
-// fit the table it lies beside (copied beside another table, left from a table since
-// replaced, or made up) is refused, never applied and never removed; so is anything at the
-// journal's name that is not a regular file (a link, a pipe, a directory).
+// length must be the length that header gives (its extent: header size + block count x
+// block size, the header at least its fixed part), or longer only when one whole record
+// holds every byte from the extent up to the original length: rolling back never cuts
+// the blocks that header counts, and never grows or keeps a byte beyond them that the
+// journal does not put back. A journal whose header checks but which does not fit the
+// table it lies beside (copied beside another table, left from a table since replaced, or
+// made up) is refused, never applied and never removed; so is anything at the journal's
+// name that is not a regular file (a link, a pipe, a directory).
 //
 // Every number is little-endian. Checksums are CRC-32 (the reflected polynomial
 // 0xEDB88320) started from the header's salt instead of 0xFFFFFFFF, so that records left

@@ -22,6 +22,8 @@ using Bytes = std::vector<uint8_t>;
 constexpr size_t kRecord = kJnlHeaderBytes;
 constexpr size_t kRecordData = kRecord + kRecHeadBytes;
 constexpr size_t kBlockBytes = 1024;
+// The bytes a forged record puts back beyond the table's blocks.
+constexpr uint8_t kBeyondByte = 0x5C;
 
 uint32_t u32(const Bytes& b, size_t at) { return static_cast<uint32_t>(long_at(b, at)); }
 void set_u32(Bytes& b, size_t at, uint32_t v) { set_long(b, at, static_cast<int32_t>(v)); }
@@ -46,6 +48,27 @@ void new_salt(Bytes& j, const Bytes& table) {
   set_u32(j, kJnlTableHeaderChecksum,
           journal_checksum(salt, table.data(), word_at(table, kHdrHeaderSize)));
   seal_header(j);
+}
+
+// A journal whose original length claims `beyond` bytes after the length its header
+// gives, with a record of its own after the first one (in place of the half-written
+// second) that holds the bytes from `skip` bytes past that length to `short_by` bytes
+// before the original length, sealed as a forger would.
+Bytes claim_beyond(const Bytes& journal, uint32_t beyond, uint32_t skip, uint32_t short_by) {
+  const uint32_t extent = u32(journal, kJnlOriginalLength);
+  Bytes j(journal.begin(), journal.begin() + kRecordData + kBlockBytes);
+  set_u32(j, kJnlOriginalLength, extent + beyond);
+  seal_header(j);
+  Bytes head(kRecHeadBytes);
+  set_u32(head, kRecOffset, extent + skip);
+  set_u32(head, kRecLength, beyond - skip - short_by);
+  set_u32(head, kRecPrevious, kRecord);
+  Bytes covered(head.begin(), head.begin() + kRecChecksum);
+  covered.insert(covered.end(), beyond - skip - short_by, kBeyondByte);
+  set_u32(head, kRecChecksum, journal_checksum(u32(j, kJnlSalt), covered.data(), covered.size()));
+  j.insert(j.end(), head.begin(), head.end());
+  j.insert(j.end(), covered.begin() + kRecChecksum, covered.end());
+  return j;
 }
 
 enum Outcome {
@@ -93,10 +116,29 @@ const JournalCase kCases[] = {
        write_journal(s, j);
      },
      kRefused},
+    // Beyond the header's blocks, only what one record puts back is kept or grown.
+    {"an original length beyond the blocks, every byte beyond in a record",
+     [](Scene& s) {
+       write_journal(s, claim_beyond(s.journal_bytes, 100, 0, 0));
+       s.committed.insert(s.committed.end(), 100, kBeyondByte);
+     },
+     kRolledBack},
+    {"an original length beyond the blocks, the first byte beyond in no record",
+     [](Scene& s) { write_journal(s, claim_beyond(s.journal_bytes, 100, 1, 0)); }, kRefused},
+    {"an original length beyond the blocks, the last byte in no record",
+     [](Scene& s) { write_journal(s, claim_beyond(s.journal_bytes, 100, 0, 1)); }, kRefused},
     {"an original length one byte short",
      [](Scene& s) {
        Bytes j = s.journal_bytes;
        set_u32(j, kJnlOriginalLength, u32(j, kJnlOriginalLength) - 1);
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
+    {"an original length that cuts blocks, at the end of a record",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       set_u32(j, kJnlOriginalLength, u32(j, kRecord + kRecOffset) + u32(j, kRecord + kRecLength));
        seal_header(j);
        write_journal(s, j);
      },

@@ -85,54 +85,65 @@ constexpr Save kSaves[] = {
     {"emptying", empty},
 };
 
+// Bytes another writer left after the blocks the header counts (opening accepts them):
+// none, less than a block (a block appended lies partly over them), more than a block.
+constexpr size_t kPaddings[] = {0, 300, 1500};
+constexpr uint8_t kPaddingByte = 0xA5;
+
 TEST(Journal, ASaveCutShortAtAnyWriteRollsBackToTheLastCommit) {
   for (const Save& save : kSaves) {
-    ScratchDir dir;
-    const std::string name = dir.table("t");
-    make_committed(name);
-    const std::vector<uint8_t> committed = file_bytes(dir.file("t"));
-    const Texts before = read_all(name);
-    ASSERT_EQ(before.size(), 25u);
+    for (const size_t padding : kPaddings) {
+      const std::string saved =
+          std::string(save.what) + ", padded by " + std::to_string(padding) + " bytes";
+      ScratchDir dir;
+      const std::string name = dir.table("t");
+      make_committed(name);
+      std::vector<uint8_t> committed = file_bytes(dir.file("t"));
+      committed.insert(committed.end(), padding, kPaddingByte);
+      write_bytes(dir.file("t"), committed);
+      const Texts before = read_all(name);
+      ASSERT_EQ(before.size(), 25u);
 
-    int writes = 0;
-    {
-      FaultyIo io;
-      save.run(name);
-      writes = io.calls(FaultyIo::kWrite);
-    }
-    EXPECT_NE(read_all(name), before) << save.what;  // the save, whole, changes the table
-    EXPECT_FALSE(file_exists(dir.journal("t"))) << save.what;
+      int writes = 0;
+      {
+        FaultyIo io;
+        save.run(name);
+        writes = io.calls(FaultyIo::kWrite);
+      }
+      EXPECT_NE(read_all(name), before) << saved;  // the save, whole, changes the table
+      EXPECT_FALSE(file_exists(dir.journal("t"))) << saved;
 
-    for (int stop = 1; stop <= writes; ++stop) {
-      for (bool torn : {false, true}) {
-        const std::string what = std::string(save.what) + ", stopped at write " +
-                                 std::to_string(stop) + (torn ? " (torn)" : "");
-        write_bytes(dir.file("t"), committed);
-        std::filesystem::remove(dir.journal("t"));
-        {
-          FaultyIo io;
-          io.stop_at_write(stop, torn);
-          save.run(name);
-          ASSERT_TRUE(io.stopped()) << what;
+      for (int stop = 1; stop <= writes; ++stop) {
+        for (bool torn : {false, true}) {
+          const std::string what =
+              saved + ", stopped at write " + std::to_string(stop) + (torn ? " (torn)" : "");
+          write_bytes(dir.file("t"), committed);
+          std::filesystem::remove(dir.journal("t"));
+          {
+            FaultyIo io;
+            io.stop_at_write(stop, torn);
+            save.run(name);
+            ASSERT_TRUE(io.stopped()) << what;
+          }
+          // Before anything puts it back, tExists answers for the table as it will be, and
+          // writes nothing.
+          const std::vector<uint8_t> crashed = file_bytes(dir.file("t"));
+          {
+            FaultyIo io;
+            EXPECT_EQ(tExists(name.c_str()), 1) << what;
+            EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreateNew) +
+                          io.calls(FaultyIo::kCreateTemporary) + io.calls(FaultyIo::kRemove) +
+                          io.calls(FaultyIo::kTruncate),
+                      0)
+                << what;
+          }
+          EXPECT_EQ(file_bytes(dir.file("t")), crashed) << what;
+          // Opening rolls back: every record as the last commit left it, both ways, and
+          // the file byte for byte, the other writer's bytes with it.
+          EXPECT_EQ(read_all(name), before) << what;
+          EXPECT_EQ(file_bytes(dir.file("t")), committed) << what;
+          EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
         }
-        // Before anything puts it back, tExists answers for the table as it will be, and
-        // writes nothing.
-        const std::vector<uint8_t> crashed = file_bytes(dir.file("t"));
-        {
-          FaultyIo io;
-          EXPECT_EQ(tExists(name.c_str()), 1) << what;
-          EXPECT_EQ(io.calls(FaultyIo::kWrite) + io.calls(FaultyIo::kCreateNew) +
-                        io.calls(FaultyIo::kCreateTemporary) + io.calls(FaultyIo::kRemove) +
-                        io.calls(FaultyIo::kTruncate),
-                    0)
-              << what;
-        }
-        EXPECT_EQ(file_bytes(dir.file("t")), crashed) << what;
-        // Opening rolls back: every record as the last commit left it, both ways, and the
-        // file byte for byte.
-        EXPECT_EQ(read_all(name), before) << what;
-        EXPECT_EQ(file_bytes(dir.file("t")), committed) << what;
-        EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
       }
     }
   }

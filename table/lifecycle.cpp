@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
@@ -195,78 +196,124 @@ int16_t exists_table(const char* name) {
   return close_file(file, path);
 }
 
-int16_t create_table(const char* name, int16_t count, const char* const* names,
-                     const char* const* types, int16_t index_count, TableHandle** result) {
-  char base[kBaseNameBytes];
-  char file_name[kFilePathBytes];
+// tCreate's arguments: the table name (its base into `base`, its file name into
+// `file_name`), no index fields, the field count, then each field's type (its descriptor
+// into `descriptors`) and name, and a record that fits. A missing list fails where its
+// first entry would be checked.
+int16_t check_create_arguments(const char* name, int16_t count, const char* const* names,
+                               const char* const* types, int16_t index_count, char* base,
+                               char* file_name, uint16_t* descriptors) {
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
   if (index_count != 0) return kErrIndexFields;
   if (count < kMinFieldCount || count > kMaxFieldCount) return kErrFieldCount;
-  // A missing list fails where its first entry would be checked.
-  uint16_t descriptors[kMaxFieldCount];
   for (int i = 0; i < count; ++i) {
     if (types == nullptr || tParseType(types[i], &descriptors[i]) == 0) return kErrFieldType;
     if (names == nullptr || !valid_field_name(names[i])) return kErrFieldName;
   }
   if (sum_of_field_sizes(count, descriptors) > kMaxRecordSize) return kErrRecordTooLarge;
+  return kErrNone;
+}
 
-  const FileIo& io = file_io();
-  // An existing table is locked until the new one replaces it, and a save of it that
-  // stopped half way is put back first: its journal must not outlive the file it belongs
-  // to.
-  TableFiles files{};
+// The table a new one replaces: its file (kNoFile when there is none) and its facts.
+struct ReplacedTable {
+  int file = kNoFile;
+  FileFacts facts{};
+};
+
+// Finds the table's files and locks an existing table until the new one replaces it. A
+// table removed meanwhile leaves nothing to replace. On failure nothing is open.
+int16_t lock_replaced(const char* file_name, TableFiles* files, ReplacedTable* old) {
   bool missing = false;
-  if (const int16_t error = locate_table(file_name, &files, &missing); error != kErrNone) {
+  if (const int16_t error = locate_table(file_name, files, &missing); error != kErrNone) {
     return error;
   }
-  int old_file = kNoFile;
-  FileFacts old_facts{};
-  int16_t error = kErrNone;
-  if (!missing) {
-    error = open_locked(file_name, Access::kWriter, &files, &old_file);
-    // Removed meanwhile: then there is nothing to replace.
-    if (error == kErrFileOpen && locate_table(file_name, &files, &missing) == kErrNone && missing) {
-      error = kErrNone;
-      old_file = kNoFile;
-    }
-    if (error != kErrNone) return error;
+  if (missing) return kErrNone;
+  const int16_t error = open_locked(file_name, Access::kWriter, files, &old->file);
+  if (error == kErrFileOpen && locate_table(file_name, files, &missing) == kErrNone && missing) {
+    return kErrNone;
   }
-  if (old_file != kNoFile) {
-    error = recover_table(files, old_file);
-    if (error == kErrNone && io.facts(old_file, &old_facts) != 0) {
-      error = os_failure(kErrFileOpen, files.file);
-    }
-  }
+  return error;
+}
+
+// A save of the replaced table that stopped half way is put back first (its journal must
+// not outlive the file it belongs to), and its facts are read for the new file.
+int16_t recover_replaced(const TableFiles& files, ReplacedTable* old) {
+  if (old->file == kNoFile) return kErrNone;
+  if (const int16_t error = recover_table(files, old->file); error != kErrNone) return error;
+  if (file_io().facts(old->file, &old->facts) != 0) return os_failure(kErrFileOpen, files.file);
+  return kErrNone;
+}
+
+// The new table's file before its first commit: its header, the file (-1 for none yet)
+// and the temporary name it was made under ("" for none).
+struct NewFile {
   uint8_t* header = nullptr;
-  if (error == kErrNone) {
-    error = build_header(name, count, names, descriptors, counter_from_clock(), &header);
-  }
   int file = -1;
   char temporary[kFilePathBytes] = "";
-  if (error == kErrNone) {
-    error = create_table_file(files, old_file != kNoFile ? &old_facts : nullptr, &file, temporary);
+};
+
+// Builds the header, makes the file (like the replaced one, if any), locks it before any
+// name reaches it, and writes the header into it.
+int16_t write_new_file(const char* name, int16_t count, const char* const* names,
+                       const uint16_t* descriptors, const TableFiles& files,
+                       const ReplacedTable& old, NewFile* made) {
+  if (const int16_t error =
+          build_header(name, count, names, descriptors, counter_from_clock(), &made->header);
+      error != kErrNone) {
+    return error;
   }
-  // The new file is locked before any name reaches it.
-  if (error == kErrNone) {
-    error = take_lock(file, kWriterLockByte, LockKind::kExclusive, files.file);
+  const FileFacts* like = old.file != kNoFile ? &old.facts : nullptr;
+  if (const int16_t error = create_table_file(files, like, &made->file, made->temporary);
+      error != kErrNone) {
+    return error;
   }
-  if (error == kErrNone) {
-    put_u16(header + kHdrFileNumber, static_cast<uint16_t>(file));
-    error = failure_about(write_header(file, header), files.file);
+  if (const int16_t error =
+          take_lock(made->file, kWriterLockByte, LockKind::kExclusive, files.file);
+      error != kErrNone) {
+    return error;
   }
+  put_u16(made->header + kHdrFileNumber, static_cast<uint16_t>(made->file));
+  return failure_about(write_header(made->file, made->header), files.file);
+}
+
+// Undoes a tCreate that failed: the header released, the new file closed and its
+// temporary name removed, the replaced table's file closed.
+void abandon_create(NewFile* made, const ReplacedTable& old) {
+  const FileIo& io = file_io();
+  io.release(made->header);
+  if (made->file >= 0) io.close(made->file);
+  if (made->temporary[0] != '\0') io.remove(made->temporary);
+  if (old.file != kNoFile) io.close(old.file);
+}
+
+int16_t create_table(const char* name, int16_t count, const char* const* names,
+                     const char* const* types, int16_t index_count, TableHandle** result) {
+  char base[kBaseNameBytes];
+  char file_name[kFilePathBytes];
+  uint16_t descriptors[kMaxFieldCount];
+  if (const int16_t error = check_create_arguments(name, count, names, types, index_count, base,
+                                                   file_name, descriptors);
+      error != kErrNone) {
+    return error;
+  }
+  TableFiles files{};
+  ReplacedTable old;
+  if (const int16_t error = lock_replaced(file_name, &files, &old); error != kErrNone) {
+    return error;
+  }
+  NewFile made;
+  int16_t error = recover_replaced(files, &old);
+  if (error == kErrNone) error = write_new_file(name, count, names, descriptors, files, old, &made);
   TableHandle* t = nullptr;
-  if (error == kErrNone) error = make_handle(header, file, base, files, &t);
+  if (error == kErrNone) error = make_handle(made.header, made.file, base, files, &t);
   if (error != kErrNone) {
-    io.release(header);
-    if (file >= 0) io.close(file);
-    if (temporary[0] != '\0') io.remove(temporary);
-    if (old_file != kNoFile) io.close(old_file);
+    abandon_create(&made, old);
     return error;
   }
   t->original_length = 0;  // nothing of it is committed yet
   t->save_flags = kFileCreated;
-  t->old_file = static_cast<int16_t>(old_file);
-  std::strcpy(t->temporary, temporary);
+  t->old_file = static_cast<int16_t>(old.file);
+  std::strcpy(t->temporary, made.temporary);
   *result = t;
   return kErrNone;
 }
@@ -350,8 +397,9 @@ int16_t empty_file(int file, const TableFiles& files) {
         journal_start(&writer, files.journal, file, facts.size, get_u16(header + kHdrHeaderSize)),
         files.journal);
   }
+  // Bytes beyond the header's extent are in the journal's first record already.
   if (error == kErrNone) {
-    error = journal_copy(&writer, file, 0, facts.size);
+    error = journal_copy(&writer, file, 0, std::min(facts.size, header_extent(header)));
     failure_about(error, error == kErrBlockRead ? files.file : files.journal);
   }
   if (error == kErrNone) error = journal_sync(&writer, files.journal, true);

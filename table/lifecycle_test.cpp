@@ -517,4 +517,48 @@ TEST(Empty, Failures) {
   }
 }
 
+// A file longer than its header says (bytes another writer added) keeps those bytes
+// through a tEmpty that fails: the journal holds them in its first record, synced before
+// the journal's header is written, so that no journal whose header checks lacks them. A
+// failure before that header leaves no journal; one after it leaves the journal, which
+// the next tOpen puts back.
+TEST(Empty, FailuresOfAPaddedTable) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 1);
+  std::vector<uint8_t> table = file_bytes(dir.file("t"));
+  table.insert(table.end(), 300, 0xA5);
+  write_bytes(dir.file("t"), table);
+  struct PaddedCase {
+    FaultCase fault;
+    bool journal_left;
+  };
+  const PaddedCase kCases[] = {
+      {{"the copy of the bytes beyond", FaultyIo::kWrite, 1, kErrBlockWrite}, false},
+      {{"its record's head", FaultyIo::kWrite, 2, kErrBlockWrite}, false},
+      {{"its sync", FaultyIo::kSync, 1, kErrBlockWrite}, false},
+      {{"journal header", FaultyIo::kWrite, 3, kErrBlockWrite}, false},
+      {{"the copy of the rest", FaultyIo::kWrite, 4, kErrBlockWrite}, true},
+      {{"journal sync", FaultyIo::kSync, 2, kErrBlockWrite}, true},
+      {{"header write", FaultyIo::kWrite, 6, kErrHeaderWrite}, true},
+  };
+  for (const PaddedCase& c : kCases) {
+    const char* what = c.fault.what;
+    {
+      FaultyIo io;
+      io.fail(c.fault.op, c.fault.nth);
+      EXPECT_EQ(tEmpty(dir.table("t").c_str()), 0) << what;
+      EXPECT_EQ(tErrno, c.fault.error) << what;
+    }
+    EXPECT_EQ(file_exists(dir.journal("t")), c.journal_left) << what;
+    TableHandle* t = tOpen(dir.table("t").c_str());
+    ASSERT_NE(t, nullptr) << what;
+    EXPECT_EQ(tClose(t), 0) << what;
+    EXPECT_EQ(file_bytes(dir.file("t")), table) << what;
+    EXPECT_FALSE(file_exists(dir.journal("t"))) << what;
+  }
+  // Done whole, it cuts the file to its header, the bytes beyond with the blocks.
+  EXPECT_EQ(tEmpty(dir.table("t").c_str()), 1);
+  EXPECT_EQ(file_bytes(dir.file("t")).size(), word_at(table, kHdrHeaderSize));
+}
+
 }  // namespace

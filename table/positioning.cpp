@@ -88,15 +88,14 @@ bool move_within_block(TableHandle* t, int64_t record) {
   return true;
 }
 
-}  // namespace
-
-int16_t walk_to(TableHandle* t, int64_t record) {
+// Where the walk to `record` starts: the record current now (its block is in the buffer,
+// flushed first), unless the first or last block of the chain lies closer.
+int16_t start_walk(TableHandle* t, int64_t record, Stop* s) {
   const int64_t count = record_count(t);
-  const int rec_size = record_size(t);
   const bool held = t->record_number != 0;
-  Stop s{};
   if (held) {
-    s = stop_at(t, t->current_block, t->block, t->record_number - t->record_offset / rec_size);
+    *s = stop_at(t, t->current_block, t->block,
+                 t->record_number - t->record_offset / record_size(t));
   }
   if (const int16_t error = flush_block(t); error != kErrNone) return error;
   const int64_t from_first = record - 1;
@@ -104,45 +103,61 @@ int16_t walk_to(TableHandle* t, int64_t record) {
   const int64_t from_held =
       held ? (record > t->record_number ? record - t->record_number : t->record_number - record)
            : count;
-  if (!held || from_first < from_held || from_last < from_held) {
-    if (const int16_t error = start_at_end(t, from_first <= from_last, record, &s);
-        error != kErrNone) {
-      return error;
-    }
-  }
-  const int blocks = block_count(t);
+  if (held && from_first >= from_held && from_last >= from_held) return kErrNone;
+  return start_at_end(t, from_first <= from_last, record, s);
+}
+
+// One step of the walk from `s` towards `record` to the next block (`forward`) or the
+// previous one, which must link back to the block of `s`. A block that the record is
+// likely in (it lies within one block's capacity) is read whole at once; a block the walk
+// will likely step over, only its block header.
+int16_t step_to_block(TableHandle* t, int64_t record, bool forward, uint16_t block, Stop* s) {
+  const int rec_size = record_size(t);
   const int64_t capacity = t->block_data_size / rec_size;
-  for (int steps = 0; !holds(s, record);) {
-    const bool forward = record >= s.first + s.records;
-    const uint16_t block = forward ? s.next : s.prev;
-    if (block == 0) return stand(t, s, forward, forward ? kErrAfterEnd : kErrBeforeBegin);
-    if (++steps > blocks) return lost(t, kErrDamagedBlock);
-    // A block that the record is likely in (it lies within one block's capacity) is read
-    // whole at once; a block the walk will likely step over, only its block header.
-    const int64_t beyond = forward ? record - (s.first + s.records) : s.first - 1 - record;
-    uint8_t head[kBlockHeaderBytes];
-    const uint8_t* bytes = head;
-    if (beyond < capacity) {
-      if (const int16_t error = read_block(t, block); error != kErrNone) return lost(t, error);
-      bytes = t->block;
-    } else if (const int16_t error = read_block_head(t, block, head); error != kErrNone) {
-      return lost(t, error);
-    }
-    if (get_u16(bytes + (forward ? kBlkPrev : kBlkNext)) != s.block) {
-      return lost(t, kErrDamagedBlock);
-    }
-    const int64_t records = get_u16(bytes + kBlkLastRecordOffset) / rec_size + 1;
-    s = stop_at(t, block, bytes, forward ? s.first + s.records : s.first - records);
+  const int64_t beyond = forward ? record - (s->first + s->records) : s->first - 1 - record;
+  uint8_t head[kBlockHeaderBytes];
+  const uint8_t* bytes = head;
+  if (beyond < capacity) {
+    if (const int16_t error = read_block(t, block); error != kErrNone) return error;
+    bytes = t->block;
+  } else if (const int16_t error = read_block_head(t, block, head); error != kErrNone) {
+    return error;
   }
+  if (get_u16(bytes + (forward ? kBlkPrev : kBlkNext)) != s->block) return kErrDamagedBlock;
+  const int64_t records = get_u16(bytes + kBlkLastRecordOffset) / rec_size + 1;
+  *s = stop_at(t, block, bytes, forward ? s->first + s->records : s->first - records);
+  return kErrNone;
+}
+
+// The walk has reached the block of `s`, which holds `record`: the block in the buffer
+// (read whole, it must say what its header said during the walk) and the record current.
+int16_t arrive(TableHandle* t, const Stop& s, int64_t record) {
   if (t->current_block != s.block) {
     if (const int16_t error = read_block(t, s.block); error != kErrNone) return error;
-    // The block read whole must say what its header said during the walk.
     if (stop_at(t, s.block, t->block, s.first).records != s.records) {
       return lost(t, kErrDamagedBlock);
     }
   }
   settle(t, s, record);
   return kErrNone;
+}
+
+}  // namespace
+
+int16_t walk_to(TableHandle* t, int64_t record) {
+  Stop s{};
+  if (const int16_t error = start_walk(t, record, &s); error != kErrNone) return error;
+  const int blocks = block_count(t);
+  for (int steps = 0; !holds(s, record);) {
+    const bool forward = record >= s.first + s.records;
+    const uint16_t block = forward ? s.next : s.prev;
+    if (block == 0) return stand(t, s, forward, forward ? kErrAfterEnd : kErrBeforeBegin);
+    if (++steps > blocks) return lost(t, kErrDamagedBlock);
+    if (const int16_t error = step_to_block(t, record, forward, block, &s); error != kErrNone) {
+      return lost(t, error);
+    }
+  }
+  return arrive(t, s, record);
 }
 
 namespace {

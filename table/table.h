@@ -57,10 +57,15 @@
 // cannot be opened, or the table is marked read-only), 18 (the journal cannot be read), 27
 // (a reader has the table open), 20 (the table cannot be written, cut or synced) or 1 (the
 // journal cannot be removed), and the operation then fails with that number; the journal
-// stays for the next try.
+// stays for the next try. A file longer than its header says (bytes another writer added
+// after the blocks, which opening accepts) keeps those bytes through a save cut short:
+// every journal of it holds them whole in its first record.
 //
 // A journal is tied to its table (it records the file's inode and a checksum of the header
-// it protects, and its original length must be what that header gives). A journal that
+// it protects, and its original length must be what that header gives: header size +
+// block count x block size, or more only when one of its records holds every byte from
+// that length up to the original length, so that putting the journal back never cuts
+// the header's blocks, nor grows or keeps a byte it does not put back). A journal that
 // does not fit the table it lies beside, one of an older format, or anything at the
 // journal's name that is not a regular file (a link, a pipe, a directory) is refused with
 // 28: nothing is put back, nothing is removed, and the table is not opened. What to do:

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "table/errors.h"
 #include "table/file_format.h"
 
 namespace {
