@@ -168,25 +168,36 @@ void tell_ready() {
   if (write(ready_pipe, &byte, 1) != 1) _exit(1);
 }
 
-TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
-  ScratchDir dir;
-  const std::string name = dir.table("t");
-  make_table(name, "committed");
+// Forks a child that runs child_body (which calls tell_ready once it holds the table) and
+// exits with its result; returns the child's id once it has told, -1 when it could not.
+template <typename Body>
+pid_t fork_until_ready(Body child_body) {
   int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
+  if (pipe(ready) != 0) return -1;
   const pid_t child = fork();
   if (child == 0) {
     close(ready[0]);
     ready_pipe = ready[1];
-    if (tOpen(name.c_str()) == nullptr) _exit(1);
-    tell_ready();
-    pause();
-    _exit(0);
+    _exit(child_body());
   }
   close(ready[1]);
   char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const bool told = read(ready[0], &byte, 1) == 1;
   close(ready[0]);
+  return told ? child : -1;
+}
+
+TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  make_table(name, "committed");
+  const pid_t child = fork_until_ready([&] {
+    if (tOpen(name.c_str()) == nullptr) return 1;
+    tell_ready();
+    pause();
+    return 0;
+  });
+  ASSERT_GT(child, 0);
   EXPECT_EQ(tOpen(name.c_str()), nullptr);
   EXPECT_EQ(tErrno, kErrInUse);
   EXPECT_EQ(read_text(name), "committed");  // a reader beside the writer
@@ -203,22 +214,14 @@ TEST(Lock, AnOpeningWaitingOnAReplacedFileTakesTheNewOne) {
   ScratchDir dir;
   const std::string name = dir.table("t");
   make_table(name, "old");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ready[0]);
-    ready_pipe = ready[1];
+  const pid_t child = fork_until_ready([&] {
     TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-    if (t == nullptr || tAppend(t) != 1 || tPutField(t, 1, "new") != 1) _exit(1);
+    if (t == nullptr || tAppend(t) != 1 || tPutField(t, 1, "new") != 1) return 1;
     tell_ready();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    _exit(tClose(t) == 0 ? 0 : 1);
-  }
-  close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  close(ready[0]);
+    return tClose(t) == 0 ? 0 : 1;
+  });
+  ASSERT_GT(child, 0);
   TableHandle* t = tOpen(name.c_str());  // waits while the old file is locked
   int status = 0;
   waitpid(child, &status, 0);
