@@ -1,6 +1,7 @@
 // Whole tables: creating, opening, testing, closing, deleting and emptying, with the
 // failures of each step.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -514,6 +515,23 @@ TEST(Empty, Failures) {
     EXPECT_EQ(tClose(t), 0) << c.what;
     EXPECT_EQ(file_bytes(dir.file("t")), table) << c.what;
     EXPECT_FALSE(file_exists(dir.journal("t"))) << c.what;
+  }
+
+  // A file marked read-only is refused, root included, and so is one that is no regular
+  // file: neither is cut nor given a journal.
+  make_table(dir.table("marked"), 1);
+  std::filesystem::permissions(dir.file("marked"), std::filesystem::perms::owner_read);
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  for (const char* base : {"marked", "pipe"}) {
+    const bool pipe = std::filesystem::is_fifo(dir.file(base));
+    const std::vector<uint8_t> before = pipe ? std::vector<uint8_t>{} : file_bytes(dir.file(base));
+    EXPECT_EQ(tEmpty(dir.table(base).c_str()), 0) << base;
+    EXPECT_EQ(tErrno, kErrNoTable) << base;
+    EXPECT_EQ(tOsErrno, 0) << base;
+    if (!pipe) {
+      EXPECT_EQ(file_bytes(dir.file(base)), before) << base;
+    }
+    EXPECT_FALSE(file_exists(dir.journal(base))) << base;
   }
 }
 
