@@ -67,6 +67,26 @@ TEST(OpenRead, OpensAFileWithoutWritePermission) {
   EXPECT_EQ(tClose(t), 0);
 }
 
+// A file marked read-only is not written to put a leftover journal back, root included;
+// it is still read as putting the journal back would leave it.
+TEST(OpenRead, AFileWithoutWritePermissionIsNotRolledBack) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  ASSERT_TRUE(make_numbered_table(name));
+  ASSERT_TRUE(crash_a_save(name, "half saved"));
+  ASSERT_EQ(chmod(dir.file("t").c_str(), 0444), 0);
+  const std::vector<uint8_t> table_before = file_bytes(dir.file("t"));
+  const std::vector<uint8_t> journal_before = file_bytes(dir.journal("t"));
+  EXPECT_EQ(tOpen(name.c_str()), nullptr);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+  EXPECT_EQ(file_bytes(dir.file("t")), table_before);
+  EXPECT_EQ(file_bytes(dir.journal("t")), journal_before);
+  TableHandle* t = tOpenRead(name.c_str());
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(texts_of(t).front(), "record 1");
+  EXPECT_EQ(tClose(t), 0);
+}
+
 TEST(OpenRead, RefusesAsTOpenDoesAndWaitsOnNoPipe) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("dir").c_str(), 0700), 0);
