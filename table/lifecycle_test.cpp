@@ -2,6 +2,7 @@
 // failures of each step.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "table/errors.h"
 #include "table/file_format.h"
+#include "table/file_io.h"
 #include "table/table.h"
 #include "table/testing/table_fixture.h"
 
@@ -104,6 +106,31 @@ TEST(Create, ReplacesAnExistingTableWithItsNewHeader) {
   const std::vector<uint8_t> b = file_bytes(dir.file("t"));
   EXPECT_EQ(b.size(), word_at(b, kHdrHeaderSize));
   EXPECT_EQ(word_at(b, kHdrFieldCount), 1);
+}
+
+// A table another program removes between tCreate finding it and opening it to replace
+// it: there is nothing left to replace, and the new table is made.
+const FileIo* removing_inner = nullptr;
+int open_after_removal(const char* path) {
+  ::unlink(path);
+  return removing_inner->open_existing(path);
+}
+
+TEST(Create, ATableRemovedWhileBeingReplacedIsMadeAnew) {
+  ScratchDir dir;
+  make_table(dir.table("t"), 5);
+  FileIo removing = real_file_io();
+  removing.open_existing = open_after_removal;
+  removing_inner = &real_file_io();
+  const FileIo* previous = use_file_io(&removing);
+  TableHandle* t = tCreate(dir.table("t").c_str(), 3, kNames, kTypes, 0);
+  use_file_io(previous);
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(tClose(t), 0);
+  t = tOpen(dir.table("t").c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tRecCount(t), 0);
+  EXPECT_EQ(tClose(t), 0);
 }
 
 TEST(Create, FailedOpenThenCreateLeavesNoError) {
