@@ -388,4 +388,37 @@ TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
   EXPECT_EQ(tClose(t), 0);
 }
 
+// A failed call while a leftover journal is read or put back (a read, a file's facts, an
+// open, a lock) fails as the system's error, never as damage, whatever the error.
+TEST(JournalRefusal, ATransientErrorIsNeverTakenForDamage) {
+  const int kErrors[] = {EIO, EINTR, ENOMEM};
+  const FaultyIo::Op kOps[] = {FaultyIo::kRead, FaultyIo::kFacts, FaultyIo::kOpen, FaultyIo::kLock};
+  for (auto* open : {&tOpenRead, &tOpen}) {
+    for (const int error : kErrors) {
+      for (const FaultyIo::Op op : kOps) {
+        ScratchDir dir;
+        const std::string name = dir.table("t");
+        ASSERT_TRUE(make_numbered_table(name));
+        ASSERT_TRUE(crash_a_save(name, "half saved"));
+        TableHandle* t = nullptr;
+        for (int nth = 1; t == nullptr && nth < 20; ++nth) {
+          {
+            FaultyIo io;
+            io.fail(op, nth, false, error);
+            t = open(name.c_str());
+          }
+          if (t == nullptr) {
+            EXPECT_EQ(tOsErrno, error) << op << " " << nth << " " << tErrno;
+          }
+        }
+        ASSERT_NE(t, nullptr) << op << " " << error;
+        char text[101] = "";
+        EXPECT_EQ(tGetField(t, 1, text), 1);
+        EXPECT_STREQ(text, "record 1");
+        EXPECT_EQ(tClose(t), 0);
+      }
+    }
+  }
+}
+
 }  // namespace
