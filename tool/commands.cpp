@@ -329,7 +329,13 @@ int run_command(const Request& request) {
   }
   OpenTable table(location, command.access);
   if (table.get() == nullptr) {
-    return fail(open_failure_text(location, tErrno, tOsErrno, command.access, tErrFile()));
+    const std::string file = tErrFile();
+    if (tErrno == kErrJournalRefused) {
+      if (const char* kind = irregular_entry_kind(file)) {
+        return fail(refused_journal_text(location, file, kind));
+      }
+    }
+    return fail(open_failure_text(location, tErrno, tOsErrno, command.access, file));
   }
   std::string out;
   const int status =

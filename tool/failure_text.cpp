@@ -60,7 +60,8 @@ std::string other_file(const TableLocation& location, const std::string& file) {
   // table's own (its journal, temporary, copy or directory end otherwise).
   const std::size_t suffix = sizeof kTableFileSuffix - 1;
   if (file.empty() || file == location.file ||
-      (file.size() >= suffix && file.compare(file.size() - suffix, suffix, kTableFileSuffix) == 0)) {
+      (file.size() >= suffix &&
+       file.compare(file.size() - suffix, suffix, kTableFileSuffix) == 0)) {
     return "";
   }
   return ": " + file;
@@ -80,9 +81,9 @@ std::string save_failure_text(const TableLocation& location, int16_t error, int 
                               const std::string& file) {
   if (error == kErrFileOpen && is_journal(file)) {
     // EACCES: the table may be writable while its directory is not, and a save needs both.
-    const std::string need = system_error == EACCES
-                                 ? ": a save needs the table's directory writable, not only the table"
-                                 : "";
+    const std::string need =
+        system_error == EACCES ? ": a save needs the table's directory writable, not only the table"
+                               : "";
     return "cannot write " + location.file + ": " +
            numbered("cannot create the journal " + file + " beside the table (" +
                         std::strerror(system_error) + ")" + need,
@@ -123,6 +124,13 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
     return numbered(location.file + " is password protected, or it is not a table file", error);
   }
   return "cannot open " + location.file + elsewhere + ": " + system_text(error, system_error);
+}
+
+std::string refused_journal_text(const TableLocation& location, const std::string& journal,
+                                 const char* kind) {
+  return numbered(
+      "cannot open " + location.file + ": " + journal + " is " + kind + ", not a journal",
+      kErrJournalRefused);
 }
 
 std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,
