@@ -1,7 +1,6 @@
 #include "tool/commands.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -110,11 +109,9 @@ bool shown_exactly(const std::string& bytes, const Options& options, const std::
   }
   LackingCharacter lacking;
   if (table_to_locale(bytes, Lacking::kRefuse, out, &lacking)) return true;
-  char byte[8];
-  std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(lacking.byte));
   *status = fail(what + " holds " + code_point_text(lacking.character) + " (the table's byte " +
-                 byte + "), which the locale's character set " + locale_charset() +
-                 " lacks; a UTF-8 locale shows it, --raw gives the bytes");
+                 byte_text(lacking.byte) + "), which the locale's character set " +
+                 locale_charset() + " lacks; a UTF-8 locale shows it, --raw gives the bytes");
   return false;
 }
 
@@ -329,7 +326,13 @@ int run_command(const Request& request) {
   }
   OpenTable table(location, command.access);
   if (table.get() == nullptr) {
-    return fail(open_failure_text(location, tErrno, tOsErrno, command.access, tErrFile()));
+    const std::string file = tErrFile();
+    if (tErrno == kErrJournalRefused) {
+      if (const char* kind = irregular_entry_kind(file)) {
+        return fail(refused_journal_text(location, file, kind));
+      }
+    }
+    return fail(open_failure_text(location, tErrno, tOsErrno, command.access, file));
   }
   std::string out;
   const int status =

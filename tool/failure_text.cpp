@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "table/table.h"
 #include "table/table_name.h"
@@ -54,35 +55,33 @@ std::string system_text(int16_t error, int system_error) {
   return numbered(engine_text(error) + ": " + std::strerror(system_error), error);
 }
 
+// Whether `file` ends in `suffix` after at least one character.
+bool ends_in(const std::string& file, std::string_view suffix) {
+  return file.size() > suffix.size() && file.ends_with(suffix);
+}
+
 // ": " and the file a failure concerns, when that is not the table's own file.
 std::string other_file(const TableLocation& location, const std::string& file) {
   // The engine names the table file by its real path: any name ending in ".db" is the
   // table's own (its journal, temporary, copy or directory end otherwise).
-  const std::size_t suffix = sizeof kTableFileSuffix - 1;
-  if (file.empty() || file == location.file ||
-      (file.size() >= suffix && file.compare(file.size() - suffix, suffix, kTableFileSuffix) == 0)) {
-    return "";
-  }
+  if (file.empty() || file == location.file || ends_in(file, kTableFileSuffix)) return "";
   return ": " + file;
 }
+
+// Whether `file` is a journal the engine names beside a table.
+bool is_journal(const std::string& file) { return ends_in(file, kJournalSuffix); }
 
 }  // namespace
 
 std::string engine_error_text(int16_t error) { return numbered(engine_text(error), error); }
 
-// Whether `file` is a journal the engine names beside a table.
-bool is_journal(const std::string& file) {
-  const std::size_t length = sizeof kJournalSuffix - 1;
-  return file.size() > length && file.compare(file.size() - length, length, kJournalSuffix) == 0;
-}
-
 std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
                               const std::string& file) {
   if (error == kErrFileOpen && is_journal(file)) {
     // EACCES: the table may be writable while its directory is not, and a save needs both.
-    const std::string need = system_error == EACCES
-                                 ? ": a save needs the table's directory writable, not only the table"
-                                 : "";
+    const std::string need =
+        system_error == EACCES ? ": a save needs the table's directory writable, not only the table"
+                               : "";
     return "cannot write " + location.file + ": " +
            numbered("cannot create the journal " + file + " beside the table (" +
                         std::strerror(system_error) + ")" + need,
@@ -123,6 +122,13 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
     return numbered(location.file + " is password protected, or it is not a table file", error);
   }
   return "cannot open " + location.file + elsewhere + ": " + system_text(error, system_error);
+}
+
+std::string refused_journal_text(const TableLocation& location, const std::string& journal,
+                                 const char* kind) {
+  return numbered(
+      "cannot open " + location.file + ": " + journal + " is " + kind + ", not a journal",
+      kErrJournalRefused);
 }
 
 std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,

@@ -20,6 +20,11 @@ enum class Access { kRead, kReadWrite };
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
                               Access access = Access::kReadWrite, const std::string& file = "");
 
+// Why the table could not be opened when the engine refused its journal (28) because
+// `journal` (tErrFile()) is no regular file: `kind` says what stands there ("a FIFO").
+std::string refused_journal_text(const TableLocation& location, const std::string& journal,
+                                 const char* kind);
+
 // Why a changed table could not be written back (tClose failed), as open_failure_text.
 std::string save_failure_text(const TableLocation& location, int16_t error, int system_error,
                               const std::string& file);

@@ -89,6 +89,12 @@ TEST(FailureText, NamesTheAccessAndTheFileConcerned) {
        "cannot open dir/t.db: dir/t.db-journal: unable to read: Input/output error (error 18)"},
       {save_failure_text(location, kErrBlockWrite, ENOSPC, "dir/t.db"),
        "cannot write dir/t.db: unable to write: No space left on device (error 20)"},
+      // The engine names the table's own file by its real path, its temporary otherwise.
+      {save_failure_text(location, kErrBlockWrite, ENOSPC, "/home/ann/dir/t.db"),
+       "cannot write dir/t.db: unable to write: No space left on device (error 20)"},
+      {save_failure_text(location, kErrBlockWrite, ENOSPC, "/home/ann/dir/t.db-new"),
+       "cannot write dir/t.db: /home/ann/dir/t.db-new: unable to write: No space left on device "
+       "(error 20)"},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.expected, c.text);
 }

@@ -687,6 +687,38 @@ TEST_F(KrondalTblTest, NamesWhatAFileIsWhenItIsNoTableFile) {
   EXPECT_EQ("Ann Example\n", Tbl({"get", "link", "1", "2"}).out);  // a link to a table file
 }
 
+// Something other than a journal file at the journal's name is named for what it is; the
+// table and that file stay as they were.
+TEST_F(KrondalTblTest, NamesWhatStandsAtTheJournalsName) {
+  const std::string journal = Path("tirveksu.db-journal");
+  const std::string before = read_file(Path("tirveksu.db"));
+  struct Case {
+    const char* kind;
+    int (*plant)(const std::string& path);
+  };
+  const Case kCases[] = {
+      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600); }},
+      {"a symbolic link",
+       [](const std::string& path) { return symlink("tirveksu.db", path.c_str()); }},
+      {"a directory", [](const std::string& path) { return mkdir(path.c_str(), 0700); }},
+  };
+  for (const Case& c : kCases) {
+    ASSERT_EQ(0, c.plant(journal)) << c.kind;
+    const std::string err = "krondal-tbl: cannot open tirveksu.db: " + journal + " is " + c.kind +
+                            ", not a journal (error 28)\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"info", "tirveksu"},
+          std::vector<std::string>{"set", "tirveksu", "1", "2", "Bea"}}) {
+      const Outcome run = Tbl(arguments);
+      EXPECT_EQ(1, run.status) << c.kind;
+      EXPECT_EQ("", run.out) << c.kind;
+      EXPECT_EQ(err, run.err) << arguments[0];
+    }
+    EXPECT_EQ(before, read_file(Path("tirveksu.db"))) << c.kind;
+    ASSERT_EQ(0, std::remove(journal.c_str())) << c.kind;
+  }
+}
+
 // A dump longer than what the tool holds at once comes out whole and in order.
 TEST_F(KrondalTblTest, DumpsALargeTableWhole) {
   const char* const kNames[] = {"Text"};

@@ -63,11 +63,9 @@ bool locale_to_table(std::string_view text, std::string* bytes, std::string* why
     wchar_t wide = 0;
     const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
     if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2)) {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02X",
-                    static_cast<unsigned>(static_cast<unsigned char>(text[at])));
-      *why = "its byte " + std::string(byte) + " at offset " + std::to_string(at) +
-             " is not a character of the locale's character set " + locale_charset();
+      *why = "its byte " + byte_text(static_cast<uint8_t>(text[at])) + " at offset " +
+             std::to_string(at) + " is not a character of the locale's character set " +
+             locale_charset();
       return false;
     }
     const auto character = static_cast<char32_t>(wide);
@@ -90,5 +88,11 @@ std::string locale_charset() { return nl_langinfo(CODESET); }
 std::string code_point_text(char32_t character) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(character));
+  return text;
+}
+
+std::string byte_text(uint8_t byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
   return text;
 }

@@ -45,4 +45,7 @@ std::string locale_charset();
 // "U+00EB" and the like.
 std::string code_point_text(char32_t character);
 
+// "0xC3" and the like: a byte of a table's text or of a user's.
+std::string byte_text(uint8_t byte);
+
 #endif  // KRONDAL_TOOL_LOCALE_TEXT_H_

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kExtension = kTableFileSuffix;
 constexpr size_t kExtensionLength = sizeof(kTableFileSuffix) - 1;
 constexpr size_t kDriveLength = 2;  // a character and ":"
 constexpr size_t kMaxBaseNameLength = kTableNameLongestBaseName;
@@ -50,11 +49,10 @@ NameRule check(const std::string& name) {
 TableLocation locate_table(const std::string& argument) {
   TableLocation location;
   location.table = argument;
-  if (argument.size() > kExtensionLength &&
-      argument.compare(argument.size() - kExtensionLength, kExtensionLength, kExtension) == 0) {
+  if (argument.size() > kExtensionLength && argument.ends_with(kTableFileSuffix)) {
     location.table.resize(argument.size() - kExtensionLength);
   }
-  location.file = location.table + kExtension;
+  location.file = location.table + kTableFileSuffix;
   location.base = location.table.substr(split(location.table).base_start);
   location.engine_name = location.table;
   location.rule = check(location.table);
