@@ -26,7 +26,9 @@ void paint_item(Menu* menu, const MenuItem& item, uint8_t attribute) {
 void show_bar(Menu* menu, int item, bool on) {
   const MenuItem& it = menu->items[static_cast<size_t>(item)];
   paint_item(menu, it, on ? menu->highlight_attribute : menu->window_attribute);
-  cursor_target_update();
+  // A move takes the bar off one item and puts it on the next: the place follows the bar
+  // once it stands again.
+  if (on) cursor_target_update();
 }
 
 // The item whose keys hold the key typed. An item key is the character together with the

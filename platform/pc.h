@@ -41,7 +41,8 @@ struct Key {
 //     bell, as the BIOS does.
 //  2. The characters of a paste wait in it apart from typed keys, in their place among them,
 //     up to kPastedKeyCapacity (more than the longest entry takes); the rest of a longer
-//     paste is refused without a bell. What a reader does with them is bios_read_key's.
+//     paste is refused, and whoever pastes it rings the bell, once. What a reader does with
+//     them is bios_read_key's.
 class KeyBuffer {
  public:
   static constexpr std::size_t kTypedKeyCapacity = 15;

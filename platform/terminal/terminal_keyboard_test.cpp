@@ -234,6 +234,18 @@ TEST_F(TerminalKeyboardTest, AKeyTypedIntoAFullBufferIsLostWithTheBell) {
   EXPECT_EQ(terminal.rings, 1);
 }
 
+// What a paste holds beyond what the buffer keeps of it is left out, with the bell.
+TEST_F(TerminalKeyboardTest, APasteLongerThanTheBufferLosesTheRestWithTheBell) {
+  keyboard.start(true);
+  type("\033[200~" + std::string(KeyBuffer::kPastedKeyCapacity, 'p') + "q\033[201~");
+  EXPECT_EQ(pc.keys.size(), KeyBuffer::kPastedKeyCapacity);
+  std::string kept;
+  for (const Key& key : keys_read()) kept += static_cast<char>(key.character);
+  EXPECT_EQ(kept, std::string(KeyBuffer::kPastedKeyCapacity, 'p'));
+  keyboard.take_input(pc, false);  // the buffer read: the bell rings now
+  EXPECT_EQ(terminal.rings, 1);
+}
+
 // Outside a UTF-8 locale a high byte is the locale's character (here ISO 8859-1's).
 TEST_F(TerminalKeyboardTest, OutsideUtf8HighBytesAreTheLocalesCharacters) {
   keyboard.start(false);
