@@ -333,6 +333,12 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBe
          bytes[0x25] = 1;  // the encryption word
          std::ofstream(file, std::ios::binary) << bytes;
        }},
+      {"first block cannot be reached",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = file_contents(file);
+         bytes[0x209] = 5;  // the head of the one block, just after the header
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
