@@ -2,6 +2,7 @@
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -374,6 +375,22 @@ TEST_F(ProgramFlowTest, EachReplacedTableGetsACopyOfItsOwn) {
   EXPECT_EQ(file_contents(db_file() + "-damaged"), "kept earlier");
   EXPECT_EQ(file_contents(db_file() + "-damaged-2"), "first");
   EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
+}
+
+TEST_F(ProgramFlowTest, AReplacedTableWhoseCopyCannotBeMadeEndsTheRunAndStaysAsItWas) {
+  std::ofstream(db_file(), std::ios::binary) << "this is not a table file";
+  const std::map<std::string, std::string> before = directory_files(dir_);
+  const ChildEnd end = run_in_child([&] {
+    FaultyIo io;
+    io.fail(FaultyIo::kCreateNew, 1, false, ENOSPC);  // the copy's new file
+    enter_name();
+    accept();
+    return run();
+  });
+  EXPECT_EQ(end.status, kErrFileOpen) << end.errors;
+  EXPECT_TRUE(std::regex_search(end.errors, std::regex("^File Error: 10 in KRONDAL line")))
+      << end.errors;
+  EXPECT_TRUE(directory_files(dir_) == before) << listing(directory_files(dir_));
 }
 
 TEST_F(ProgramFlowTest, AKeyTypedDuringTheTitleScreenIsReadByTheNextScreen) {
