@@ -2,6 +2,7 @@
 // settings table, the main loop, the normal end and the reports.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -333,6 +334,12 @@ TEST_F(ProgramFlowTest, ATableThatIsDamagedOrHoldsNoRecordIsCreatedAnewAndKeptBe
          bytes[0x25] = 1;  // the encryption word
          std::ofstream(file, std::ios::binary) << bytes;
        }},
+      {"first block cannot be reached",
+       [](const std::string&, const std::string& file) {
+         std::string bytes = file_contents(file);
+         bytes[0x209] = 5;  // the head of the one block, just after the header
+         std::ofstream(file, std::ios::binary) << bytes;
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -368,6 +375,22 @@ TEST_F(ProgramFlowTest, EachReplacedTableGetsACopyOfItsOwn) {
   EXPECT_EQ(file_contents(db_file() + "-damaged"), "kept earlier");
   EXPECT_EQ(file_contents(db_file() + "-damaged-2"), "first");
   EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
+}
+
+TEST_F(ProgramFlowTest, AReplacedTableWhoseCopyCannotBeMadeEndsTheRunAndStaysAsItWas) {
+  std::ofstream(db_file(), std::ios::binary) << "this is not a table file";
+  const std::map<std::string, std::string> before = directory_files(dir_);
+  const ChildEnd end = run_in_child([&] {
+    FaultyIo io;
+    io.fail(FaultyIo::kCreateNew, 1, false, ENOSPC);  // the copy's new file
+    enter_name();
+    accept();
+    return run();
+  });
+  EXPECT_EQ(end.status, kErrFileOpen) << end.errors;
+  EXPECT_TRUE(std::regex_search(end.errors, std::regex("^File Error: 10 in KRONDAL line")))
+      << end.errors;
+  EXPECT_TRUE(directory_files(dir_) == before) << listing(directory_files(dir_));
 }
 
 TEST_F(ProgramFlowTest, AKeyTypedDuringTheTitleScreenIsReadByTheNextScreen) {

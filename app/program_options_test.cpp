@@ -76,6 +76,7 @@ TEST(ProgramOptionsTest, CommandLinesAreReadIntoTheirModeAndWords) {
       {{"krondal", "--show", "--json"}, ProgramMode::kShow, {}, {}, {}, true},
       {{"krondal", "--json", "--show"}, ProgramMode::kShow, {}, {}, {}, true},
       {{"krondal", "--check"}, ProgramMode::kCheck, {}, {}, {}, false},
+      {{"krondal", "--show", "--show"}, ProgramMode::kShow, {}, {}, {}, false},  // said twice
       {{"krondal", "--set", "help_system=no", "mouse="},
        ProgramMode::kSet,
        {},
