@@ -12,18 +12,18 @@ constexpr int16_t kNoOffset = 4;  // the NO item stands this many columns right 
 
 }  // namespace
 
-int16_t ask_yes_no(const char* label, int16_t width, int16_t yes_column, int16_t row,
-                   int16_t column, int16_t start_answer) {
+int16_t ask_yes_no(const YesNoQuestion& question, int16_t start_answer) {
+  const int16_t yes_column = question.yes_column;
   const int16_t no_column = yes_column + kNoOffset;
   border_spec.type = kBorderPlain;
   border_spec.top_title = "";
   border_spec.bottom_title = "";
 
-  open_screen_menu(kQuestionRows, width);
-  add_screen_menu_item({kItemRow, kLabelColumn}, kItemProtected, label, "");
-  add_screen_menu_item({kItemRow, yes_column}, kItemChoosable, "YES", "YyEeSs");
-  add_screen_menu_item({kItemRow, no_column}, kItemChoosable, "NO", "NnOo");
-  show_screen_menu({row, column});
+  open_screen_menu(kQuestionRows, question.width);
+  add_screen_menu_item({kItemRow, kLabelColumn}, kItemProtected, question.label, "");
+  add_screen_menu_item({kItemRow, yes_column}, kItemChoosable, kYesText, kYesKeys);
+  add_screen_menu_item({kItemRow, no_column}, kItemChoosable, kNoText, kNoKeys);
+  show_screen_menu({question.row, question.column});
 
   const int16_t start_column = start_answer == kAnswerYes ? yes_column : no_column;
   // A reading that fails keeps the answer the bar started on.

@@ -1,77 +1,62 @@
 #include "app/change_settings_menu.h"
 
-#include "app/app_state.h"
+#include <cstddef>
+#include <iterator>
+
 #include "app/path_screens.h"
-#include "app/screen_menu.h"
+#include "app/presentation.h"
 #include "app/yes_no_screens.h"
 
 namespace {
-
-constexpr int16_t kMenuRows = 14;
-constexpr int16_t kMenuColumns = 23;
-constexpr int16_t kMenuRow = 4;
-constexpr int16_t kMenuColumn = 20;
-constexpr int16_t kItemColumn = 0;
-constexpr const char* kMenuTitle = "Change Settings";
-// No item stands in this column, so the bar starts on the first item of row 0.
-constexpr int16_t kStartRow = 0;
-constexpr int16_t kStartColumn = 20;
 
 // The screen of the data file kDataFiles[kFile].
 template <int kFile>
 void edit_file_path() {
   edit_data_path(kDataFiles[kFile].stem, kDataFiles[kFile].field);
 }
-void edit_all_settings();
-
-struct MenuItem {
-  int16_t row;
-  const char* text;
-  const char* keys;
-  void (*run)();
-};
 
 // Rows 11 and 13 stay empty.
 constexpr MenuItem kMenuItems[] = {
-    {0, " H. Help System", "Hh", edit_help_system},
-    {1, " E. Error Checking", "Ee", edit_error_checking},
-    {2, " P. Program Size", "Pp", edit_program_size},
-    {3, " D. Display Type", "Dd", edit_display_type},
-    {4, " M. Mouse", "Mm", edit_mouse},
-    {5, " R. RAMdisk", "Rr", edit_ramdisk},
-    {6, " 1. Path for TIRVEKMN", "1", edit_file_path<0>},
-    {7, " 2. Path for TIRVEKLN", "2", edit_file_path<1>},
-    {8, " 3. Path for TIRVEKHK", "3", edit_file_path<2>},
-    {9, " 4. Path for TIRVEKCK", "4", edit_file_path<3>},
-    {10, " 5. Path for TIRVEKHP", "5", edit_file_path<4>},
-    {12, " A. Change ALL Settings", "Aa", edit_all_settings},
+    {0, " H. Help System", "Hh"},
+    {1, " E. Error Checking", "Ee"},
+    {2, " P. Program Size", "Pp"},
+    {3, " D. Display Type", "Dd"},
+    {4, " M. Mouse", "Mm"},
+    {5, " R. RAMdisk", "Rr"},
+    {6, " 1. Path for TIRVEKMN", "1"},
+    {7, " 2. Path for TIRVEKLN", "2"},
+    {8, " 3. Path for TIRVEKHK", "3"},
+    {9, " 4. Path for TIRVEKCK", "4"},
+    {10, " 5. Path for TIRVEKHP", "5"},
+    {12, " A. Change ALL Settings", "Aa"},
 };
 
-// The eleven screens in the order of the menu.
-void edit_all_settings() {
-  for (const MenuItem& item : kMenuItems) {
-    if (item.run != edit_all_settings) item.run();
-  }
-}
+// The screens of the items above, in the same order; the last item runs them all.
+void (*const kItemScreens[])() = {
+    edit_help_system, edit_error_checking, edit_program_size, edit_display_type,
+    edit_mouse,       edit_ramdisk,        edit_file_path<0>, edit_file_path<1>,
+    edit_file_path<2>, edit_file_path<3>,  edit_file_path<4>,
+};
+constexpr std::size_t kAllSettingsItem = std::size(kItemScreens);
+static_assert(std::size(kMenuItems) == kAllSettingsItem + 1, "one screen for each item but ALL");
+
+// The bar starts at row 0, column 20, where no item stands: menu_read then starts it on
+// the first item of row 0, " H. Help System".
+constexpr SettingsMenu kMenu = {.items = kMenuItems,
+                                .title = "Change Settings",
+                                .rows = 14,
+                                .columns = 23,
+                                .item_column = 0,
+                                .at = {4, 20},
+                                .start = {0, 20}};
 
 }  // namespace
 
 void change_settings_menu() {
-  border_spec.top_title = kMenuTitle;
-  border_spec.type = kBorderTitled;
-
-  open_screen_menu(kMenuRows, kMenuColumns);
-  for (const MenuItem& item : kMenuItems) {
-    add_screen_menu_item({item.row, kItemColumn}, kItemChoosable, item.text, item.keys);
+  const std::size_t chosen = presentation().choose_menu_item(kMenu);
+  if (chosen < kAllSettingsItem) {
+    kItemScreens[chosen]();
+    return;
   }
-  show_screen_menu({kMenuRow, kMenuColumn});
-
-  // A reading that fails leaves the bar's row where it started.
-  const MenuPosition taken = read_screen_menu({kStartRow, kStartColumn});
-  for (const MenuItem& item : kMenuItems) {
-    if (item.row == taken.row) {
-      item.run();
-      return;
-    }
-  }
+  for (void (*screen)() : kItemScreens) screen();
 }

@@ -1,12 +1,12 @@
 #include "app/path_screens.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/field_text.h"
 #include "app/line_entries.h"
-#include "app/screen_text.h"
-#include "app/screen_window.h"
+#include "app/presentation.h"
 #include "app/settings_layout.h"
 
 // Fields 10 and 11 hold the paths of TIRVEKCK and TIRVEKHP in that order, whatever their
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int16_t kScreenRows = 16;
 constexpr int16_t kHeadingRow = 0;
-constexpr int16_t kValueRow = 9;
+constexpr int16_t kSettingRow = 8;  // "The current setting:", the value below it
 constexpr const char* kHeadingFormat = "%s DRIVE and PATH";
 constexpr const char* kPromptFormat = "%s Drive and Path: ";
 constexpr std::size_t kPromptSize = 32;
@@ -31,28 +31,28 @@ constexpr ScreenLine kPathText[] = {
     {3, "directory as TIRVEK.EXE.  The follow question will allow you"},
     {4, "to specify an alternate location for this TIRVEK file."},
     {6, "Press [Enter] when finished to accept the path displayed."},
-    {8, "The current setting:"},
 };
 
 }  // namespace
 
 void edit_data_path(const char* stem, int16_t field) {
-  open_screen_window(kScreenRows);
   std::snprintf(line_buffer, kLineBufferSize, kHeadingFormat, stem);
-  window_write(kHeadingRow, kTextColumn, 0, line_buffer, kWindowColour, kWindowColour,
-               kWriteCursorStays);
-  write_screen_lines(kPathText, kTextColumn);
+  std::vector<ScreenLine> lines = {{kHeadingRow, line_buffer}};
+  lines.insert(lines.end(), std::begin(kPathText), std::end(kPathText));
 
-  // The value is read into the value buffer, which holds a full 200-character value.
+  // The value is read into the value buffer, which holds a full 200-character value; a
+  // value longer than a row continues at the start of the next.
   read_text_field(field, value_buffer, kLongestFieldValue);
-  window_write(kValueRow, kTextColumn, 0, value_buffer, kWindowColour, kWindowColour,
-               kWriteCursorStays);
-
-  show_plain_screen_window();
+  Presentation& shown = presentation();
+  shown.show_screen(ExplainingScreen{.rows = kScreenRows,
+                                     .lines = lines,
+                                     .title = "",
+                                     .setting_row = kSettingRow,
+                                     .current = value_buffer});
 
   char prompt[kPromptSize];
   std::snprintf(prompt, sizeof prompt, kPromptFormat, stem);
   enter_path(prompt, field);
 
-  close_window(&screen_window);
+  shown.close_screen();
 }

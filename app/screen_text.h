@@ -14,6 +14,9 @@ constexpr int16_t kScreenColumn = 1;
 constexpr int16_t kTextColumn = 1;
 constexpr int16_t kEntryLineRow = 20;
 
+// The line above the current value of a setting screen (and of the name screen).
+constexpr const char* kCurrentSettingText = "The current setting:";
+
 struct ScreenLine {
   int16_t row;
   const char* text;

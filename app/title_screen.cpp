@@ -1,19 +1,8 @@
 #include "app/title_screen.h"
 
-#include <cstring>
-
-#include "app/app_state.h"
-#include "app/error_exit.h"
-#include "app/screen_text.h"
-#include "app/screen_window.h"
+#include "app/presentation.h"
 
 namespace {
-
-constexpr int16_t kTitleRows = 16;
-constexpr int16_t kTitleColumns = 32;
-constexpr int16_t kTitleRow = 4;
-constexpr int16_t kTitleColumn = 24;
-constexpr int16_t kTitleTicks = 53;  // about 2.9 seconds
 
 // Every line stands centred in the window.
 constexpr ScreenLine kTitleLines[] = {
@@ -28,25 +17,12 @@ constexpr ScreenLine kTitleLines[] = {
     {14, "For use with WordPerfect 5.0"},
 };
 
-int16_t centred_column(const char* text) {
-  return static_cast<int16_t>((kTitleColumns - static_cast<int>(std::strlen(text))) / 2);
-}
+constexpr TitleScreen kTitle = {.lines = kTitleLines,
+                                .rows = 16,
+                                .columns = 32,
+                                .at = {4, 24},
+                                .ticks = 53};  // about 2.9 seconds
 
 }  // namespace
 
-void show_title_screen() {
-  open_screen_window(kTitleRows, kTitleColumns, kAttributeInverse);
-  for (const ScreenLine& line : kTitleLines) {
-    window_write(line.row, centred_column(line.text), 0, line.text, kWindowColour, kWindowColour,
-                 kWriteCursorStays);
-  }
-
-  placement.row = kTitleRow;
-  placement.column = kTitleColumn;
-  border_spec.type = kBorderPlain;
-  if (!window_display(screen_window, &placement, &border_spec)) program_error_exit(__LINE__);
-
-  wait_ticks(kTitleTicks);
-
-  close_window(&screen_window);
-}
+void show_title_screen() { presentation().show_title(kTitle); }

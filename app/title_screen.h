@@ -2,8 +2,9 @@
 #ifndef KRONDAL_APP_TITLE_SCREEN_H_
 #define KRONDAL_APP_TITLE_SCREEN_H_
 
-// Shows the title window, waits 53 BIOS clock ticks (keys typed meanwhile stay in the
-// keyboard buffer for the next screen) and takes the window away again.
+// Shows the title (presentation().show_title): the full screen stands for 53 BIOS clock
+// ticks (keys typed meanwhile stay in the keyboard buffer for the next screen) and is
+// taken away again; the lines of text are written once, without a wait.
 void show_title_screen();
 
 #endif  // KRONDAL_APP_TITLE_SCREEN_H_

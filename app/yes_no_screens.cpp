@@ -1,19 +1,15 @@
 #include "app/yes_no_screens.h"
 
-#include <cstdio>
 #include <span>
 
 #include "app/app_state.h"
 #include "app/ask_yes_no.h"
 #include "app/line_entries.h"
-#include "app/screen_text.h"
-#include "app/screen_window.h"
+#include "app/presentation.h"
 #include "app/setting_rules.h"
 #include "app/settings_layout.h"
 
 namespace {
-
-constexpr const char* kCurrentSetting = "The current setting:";
 
 constexpr ScreenLine kHelpSystemText[] = {
     {0, "HELP SYSTEM"},
@@ -187,27 +183,31 @@ constexpr YesNoScreen kRamdiskScreen = {.rows = 16,
                                         .after_yes = enter_ramdisk_path};
 
 void run_yes_no_screen(const YesNoScreen& screen) {
-  open_screen_window(screen.rows);
-  write_screen_lines(screen.text, kTextColumn);
-  window_write(screen.setting_row, kTextColumn, 0, kCurrentSetting, kWindowColour, kWindowColour,
-               kWriteCursorStays);
-
   int16_t value = 0;  // a field without a value reads as 0
   tGetShort(settings_table, screen.field, &value);
-  std::snprintf(line_buffer, kLineBufferSize, "%s",
-                flag_selected(value) ? screen.when_yes : screen.otherwise);
-  window_write(static_cast<int16_t>(screen.setting_row + 1), kTextColumn, 0, line_buffer,
-               kWindowColour, kWindowColour, kWriteCursorStays);
 
-  show_plain_screen_window();
+  Presentation& shown = presentation();
+  shown.show_screen(ExplainingScreen{.rows = screen.rows,
+                                     .lines = {screen.text.begin(), screen.text.end()},
+                                     .title = "",
+                                     .setting_row = screen.setting_row,
+                                     .current = flag_selected(value) ? screen.when_yes
+                                                                     : screen.otherwise});
 
-  const int16_t answer = ask_yes_no(screen.label, screen.width, screen.yes_column, kEntryLineRow,
-                                    kScreenColumn, flag_selected(value) ? kAnswerYes : kAnswerNo);
+  // The question stands on the entry line below the screen; the bar starts on the
+  // current setting.
+  const YesNoQuestion question = {.label = screen.label,
+                                  .width = screen.width,
+                                  .yes_column = screen.yes_column,
+                                  .row = kEntryLineRow,
+                                  .column = kScreenColumn};
+  const int16_t answer =
+      shown.ask_yes_no(question, flag_selected(value) ? kAnswerYes : kAnswerNo);
   // The flag is written before any further entry is made.
   tPutShort(settings_table, screen.field, flag_value(answer == kAnswerYes));
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
 
-  close_window(&screen_window);
+  shown.close_screen();
 }
 
 }  // namespace
