@@ -18,9 +18,20 @@
 //    nor created, or whose accepted settings cannot be written at the end, ends the
 //    process from inside with its report on standard error (see app/error_exit.h);
 //    krondal_main does not return then.
+//
+// krondal_text_main runs the same program as lines of text (krondal --text, see
+// app/text_presentation.h): the same arguments, the same flow, rules and save, the texts
+// written to `out` and the answers read from `in`, without a terminal or a wait. No
+// terminal is probed: a first run takes a colour display and no mouse driver. It returns
+// 0 after the save; the end of input, a failed write or read of the lines (status 1, one
+// line on `err`), Ctrl-C (status 130) and the File Error report end the process from
+// inside, with nothing saved.
 #ifndef KRONDAL_APP_KRONDAL_H_
 #define KRONDAL_APP_KRONDAL_H_
 
+#include <cstdio>
+
 int krondal_main(int argc, char** argv);
+int krondal_text_main(int argc, char** argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
 #endif  // KRONDAL_APP_KRONDAL_H_

@@ -1,5 +1,6 @@
 // The krondal program: KRONDAL in the terminal it was started in, or, with an option, one
 // of the commands that need no terminal (see app/program_options.h).
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,14 @@ int main(int argc, char** argv) {
   // settings table and the first run's paths are then those of the program's directory
   // however it was started.
   std::string own_path = running_program_path(argc > 0 ? argv[0] : nullptr);
-  switch (line.mode) {
+  switch (chosen_mode(line, std::getenv(kFrontendVariable))) {
+    case ProgramMode::kText: {
+      std::vector<char*> arguments = {own_path.data()};
+      arguments.insert(arguments.end(), line.operands.begin(), line.operands.end());
+      arguments.push_back(nullptr);
+      return krondal_text_main(static_cast<int>(arguments.size() - 1), arguments.data(), stdin,
+                               stdout, stderr);
+    }
     case ProgramMode::kShow:
       return show_settings(own_path.c_str(), line.json, cp437_glyph, stdout, stderr);
     case ProgramMode::kCheck:

@@ -2,13 +2,9 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "app/change_settings_menu.h"
 #include "app/krondal.h"
-#include "app/program_path.h"
-#include "app/settings_summary.h"
-#include "app/settings_table.h"
+#include "app/settings_rounds.h"
 #include "app/standard_output.h"
-#include "app/title_screen.h"
 #include "platform/pc.h"
 #include "platform/video_state.h"
 
@@ -43,15 +39,7 @@ int krondal_main(int argc, char** argv) {
   border_spec.top_title_attribute = kAttributeNormal;
   border_spec.bottom_title_attribute = kAttributeNormal;
 
-  show_title_screen();
-
-  const char* program_path = argc > 0 ? argv[0] : nullptr;
-  const bool in_program_directory = enter_long_program_directory(program_path);
-  open_settings_table(settings_table_open_name(program_path, in_program_directory));
-
-  while (show_settings_summary() != 1) change_settings_menu();
-
-  save_settings_table();
+  run_settings_rounds(argc, argv);
   restore_video_state();
   pc_present();
   pc_release();

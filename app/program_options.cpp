@@ -19,12 +19,14 @@ struct ModeOption {
 
 constexpr ModeOption kModeOptions[] = {
     {"--help", "-h", ProgramMode::kHelp},      {"--version", "-V", ProgramMode::kVersion},
+    {"--text", nullptr, ProgramMode::kText},
     {"--show", nullptr, ProgramMode::kShow},   {"--set", nullptr, ProgramMode::kSet},
     {"--check", nullptr, ProgramMode::kCheck},
 };
 
 constexpr const char* kUsage =
     "Usage: krondal [--] [directory]\n"
+    "       krondal --text [--] [directory]\n"
     "       krondal --show [--json]\n"
     "       krondal --set NAME=VALUE... [--name TEXT [directory]]\n"
     "       krondal --check\n"
@@ -34,6 +36,10 @@ constexpr const char* kUsage =
     "  directory      used only when the settings table is created: the RAMdisk\n"
     "                 path and the path of all five data files (after --, it may\n"
     "                 begin with -)\n"
+    "  --text         the same questions as lines of text on standard output, the\n"
+    "                 answers read as lines from standard input (screen readers,\n"
+    "                 braille, serial consoles, TERM=dumb, scripts); also chosen by\n"
+    "                 KRONDAL_FRONTEND=text\n"
     "  --show         print the settings as the summary shows them\n"
     "  --json         with --show: one JSON object, keyed by the setting names\n"
     "  --set          check each NAME=VALUE as its screen would and store them all\n"
@@ -51,7 +57,8 @@ constexpr const char* kUsage =
     "  path_tirvekhp: a drive and directory.\n"
     "--show --json also gives program_type and name.\n"
     "\n"
-    "The terminal must be at least 80 columns by 25 rows. See krondal(1).\n";
+    "Without --text the terminal must be at least 80 columns by 25 rows.\n"
+    "See krondal(1).\n";
 
 // The project's version, given by the build.
 constexpr const char* kVersionLine = "krondal " KRONDAL_VERSION "\n";
@@ -202,6 +209,14 @@ CommandLine parse_command_line(int argc, char** argv) {
   parser.read(argc, argv);
   parser.finish();
   return line;
+}
+
+ProgramMode chosen_mode(const CommandLine& line, const char* frontend) {
+  if (line.mode == ProgramMode::kScreens && frontend != nullptr &&
+      std::string_view(frontend) == kTextFrontend) {
+    return ProgramMode::kText;
+  }
+  return line.mode;
 }
 
 const char* usage_text() { return kUsage; }

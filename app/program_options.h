@@ -1,6 +1,7 @@
 // krondal's command line:
 //
 //   krondal [--] [directory]                     the screens (directory: a first run's)
+//   krondal --text [--] [directory]              the same as lines of text
 //   krondal --show [--json]                      the settings, as text or one JSON object
 //   krondal --set NAME=VALUE... [--name TEXT [directory]]
 //                                                settings changed by the screens' rules
@@ -11,16 +12,18 @@
 //  1. Every word beginning with "-" before a "--" is an option; any other such word is a
 //     usage error. A "--" ends the options: what follows is taken as it stands (a
 //     directory whose name begins with "-" is passed after it).
-//  2. The options may come in any order. At most one of --help, --version, --show,
-//     --set and --check; --json goes only with --show, --name only with --set.
+//  2. The options may come in any order. At most one of --help, --version, --text,
+//     --show, --set and --check; --json goes only with --show, --name only with --set.
 //  3. --help and --version stand alone: a further word (before or after) is a usage
 //     error, "'--help' takes no further argument", as krondal-tbl has it; an error found
 //     in a word before the option is named instead.
 //  4. Under --set, a word before "--" that holds "=" is a setting NAME=VALUE; one other
 //     word is the directory, used only together with --name (when the table is made).
 //     --show and --check take no further word.
-//  5. Without an option the words are handed to the screens exactly as before: the
-//     first is the directory of a first run, any further one is not used.
+//  5. Without an option (and with --text) the words are handed to the screens exactly as
+//     before: the first is the directory of a first run, any further one is not used.
+//  6. KRONDAL_FRONTEND=text in the environment turns a run of the screens into one of
+//     --text (chosen_mode); an option on the command line wins over it.
 // A usage error is one line on standard error naming what was wrong and pointing to
 // --help, and exit status 2, before the terminal or the settings table is looked at.
 #ifndef KRONDAL_APP_PROGRAM_OPTIONS_H_
@@ -31,7 +34,7 @@
 #include <string>
 #include <vector>
 
-enum class ProgramMode { kScreens, kHelp, kVersion, kShow, kSet, kCheck };
+enum class ProgramMode { kScreens, kText, kHelp, kVersion, kShow, kSet, kCheck };
 
 struct CommandLine {
   ProgramMode mode = ProgramMode::kScreens;
@@ -44,6 +47,14 @@ struct CommandLine {
 
 // Reads argv[1] to argv[argc - 1]; argv[0] is not looked at.
 CommandLine parse_command_line(int argc, char** argv);
+
+// The environment variable that chooses the presentation, and its value for the text.
+constexpr const char* kFrontendVariable = "KRONDAL_FRONTEND";
+constexpr const char* kTextFrontend = "text";
+
+// line.mode, or kText for a run of the screens when `frontend` (the value of
+// KRONDAL_FRONTEND, or null) is "text".
+ProgramMode chosen_mode(const CommandLine& line, const char* frontend);
 
 // The usage text (--help) and the version line (--version).
 const char* usage_text();
