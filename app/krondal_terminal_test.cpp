@@ -21,6 +21,8 @@
 namespace {
 
 constexpr const char* kDisplayError = "Display Error: Your display is not in text mode (2, 3 or 7)";
+// What the reason line adds: the way that needs no such terminal.
+constexpr const char* kTextModeHint = "; krondal --text asks the same as lines of text";
 
 class KrondalTerminalTest : public KrondalPtyFixture {
  public:
@@ -210,7 +212,8 @@ TEST_F(KrondalTerminalTest, ATerminalThatCannotBeUsedGetsTheDisplayErrorLineAndW
     ASSERT_TRUE(terminal.wait_exit());
     EXPECT_EQ(terminal.exit_code(), 13);
     // The Display Error line as ever, then the reason; nothing else reached the terminal.
-    EXPECT_EQ(terminal.output(), std::string(kDisplayError) + "\r\n" + c.why + "\r\n");
+    EXPECT_EQ(terminal.output(), std::string(kDisplayError) + "\r\n" + c.why + kTextModeHint +
+                                     "\r\n");
     EXPECT_TRUE(terminal.modes_restored());
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/tirveksu.db"));
   }
@@ -223,7 +226,8 @@ TEST_F(KrondalTerminalTest, WithoutATerminalTheDisplayErrorLineGoesToStandardOut
   EXPECT_EQ(run.standard_output, std::string(kDisplayError) + "\n");
   EXPECT_EQ(run.standard_error,
             "KRONDAL needs a terminal, but standard input and standard output are not a "
-            "terminal\n");
+            "terminal" +
+                std::string(kTextModeHint) + "\n");
 }
 
 // Every signal that ends the program, and Ctrl-C, at one stage: each run in a directory of

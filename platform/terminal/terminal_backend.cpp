@@ -128,7 +128,8 @@ void TerminalBackend::probe(PcMachine& pc) {
 void TerminalBackend::explain_refusal() const {
   const std::string reason = refusal_reason(facts_);
   if (reason.empty()) return;
-  std::fprintf(stderr, "%s\n", reason.c_str());
+  // The lines of text need none of what the full screens need of a terminal.
+  std::fprintf(stderr, "%s; krondal --text asks the same as lines of text\n", reason.c_str());
   std::fflush(stderr);
 }
 
