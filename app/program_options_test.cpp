@@ -167,4 +167,59 @@ TEST(ProgramOptionsTest, AnOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {
   std::fclose(full);
 }
 
+TEST(ProgramOptionsTest, TextTakesTheScreensWordsAndTheEnvironmentChoosesItForTheScreensOnly) {
+  using Words = std::vector<std::string>;
+  const struct {
+    Words words;
+    Words operands;
+  } kTaken[] = {
+      {{"krondal", "--text"}, {}},
+      {{"krondal", "E:\\MENUS", "--text"}, {"E:\\MENUS"}},
+      {{"krondal", "--text", "--", "-dir"}, {"-dir"}},
+  };
+  for (const auto& c : kTaken) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.status, std::nullopt) << a.err;
+    EXPECT_EQ(a.line.mode, ProgramMode::kText);
+    EXPECT_EQ(a.operands, c.operands);
+  }
+  const struct {
+    Words words;
+    const char* line;
+  } kRefused[] = {
+      {{"krondal", "--text", "--show"}, "'--text' and '--show' cannot be combined"},
+      {{"krondal", "--text", "--json"}, "'--json' goes only with '--show'"},
+      {{"krondal", "--text", "--name", "Bob"}, "'--name' goes only with '--set'"},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.status, 2);
+    EXPECT_EQ(a.err, std::string("krondal: ") + c.line + "; see 'krondal --help'\n");
+  }
+  EXPECT_NE(answer({"krondal", "--help"}).out.find("\n  --text "), std::string::npos);
+
+  const struct {
+    Words words;
+    const char* frontend;
+    ProgramMode mode;
+  } kChosen[] = {
+      {{"krondal"}, "text", ProgramMode::kText},
+      {{"krondal", "E:\\"}, "text", ProgramMode::kText},
+      {{"krondal"}, nullptr, ProgramMode::kScreens},
+      {{"krondal"}, "", ProgramMode::kScreens},
+      {{"krondal"}, "TEXT", ProgramMode::kScreens},
+      {{"krondal"}, "newt", ProgramMode::kScreens},
+      {{"krondal", "--text"}, "newt", ProgramMode::kText},
+      {{"krondal", "--show"}, "text", ProgramMode::kShow},
+      {{"krondal", "--set", "mouse=no"}, "text", ProgramMode::kSet},
+      {{"krondal", "--help"}, "text", ProgramMode::kHelp},
+  };
+  for (const auto& c : kChosen) {
+    SCOPED_TRACE(testing::PrintToString(c.words) + (c.frontend ? c.frontend : "(unset)"));
+    EXPECT_EQ(chosen_mode(answer(c.words).line, c.frontend), c.mode);
+  }
+}
+
 }  // namespace
