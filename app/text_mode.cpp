@@ -24,6 +24,8 @@ int krondal_text_main(int argc, char** argv, std::FILE* in, std::FILE* out, std:
   // Texts are read and written in the user's character set; numbers stay as they are.
   std::setlocale(LC_CTYPE, "");
   std::signal(SIGINT, end_on_interrupt);
+  // A closed pipe is a write that failed, reported as such, rather than a silent end.
+  std::signal(SIGPIPE, SIG_IGN);
   // No terminal is probed: the machine is seen as krondal --set sees it, a colour display
   // and no mouse driver, which is what a first run's defaults take.
   save_video_state();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +44,10 @@ class TextModeTest : public AppTest {
     const int status =
         krondal_text_main(static_cast<int>(words.size()), argv.data(), in, out.stream(), err.stream());
     std::fclose(in);
+    // The run set these for its process; the tests' process keeps its own.
+    std::setlocale(LC_CTYPE, "C");
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGPIPE, SIG_DFL);
     output_ = out.text();
     errors_ = err.text();
     return status;
@@ -163,13 +168,43 @@ TEST_F(TextModeTest, EachRoundShowsTheSummaryAsTheShowCommandPrintsItThenTheQues
   setenv("LC_ALL", "C.UTF-8", 1);
   ASSERT_EQ(run_text("n\nh\n\ny\n"), 0);
   unsetenv("LC_ALL");
-  std::setlocale(LC_CTYPE, "C");
   std::string round = "\n";
   round += shown.text();
   round += "Current Settings OK: YES/NO [YES] \n";
   EXPECT_EQ(count_of(output_, round), 2) << output_;
   // The title's lines open the run, at once.
   EXPECT_EQ(output_.rfind("TIRVEK SETUP PROGRAM\n\nVERSION " KRONDAL_VERSION "\n", 0), 0u);
+}
+
+TEST_F(TextModeTest, TextsAreReadAndShownInTheLocaleAndAStoredControlByteShowsAsItsGlyph) {
+  SettingsValues values;
+  values.paths[1] = "C:\\\x1b[2J\\";  // written by another program
+  make_settings_table(values);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  const int status = run_text("n\n1\nD:\\\u20ac\nD:\\\u00e9\ny\n");
+  unsetenv("LC_ALL");
+  ASSERT_EQ(status, 0) << errors_;
+  EXPECT_EQ(count_of(output_, "\nTIRVEKMN Drive and Path: [C:\\WP\\] \n"
+                              "The settings table cannot hold the character U+20AC.\n"
+                              "TIRVEKMN Drive and Path: [C:\\WP\\] \n"),
+            1)
+      << output_;
+  EXPECT_EQ(read_record().text[kFieldPathTirvekmn], "D:\\\x82\\");
+  EXPECT_EQ(output_.find('\x1b'), std::string::npos);
+  EXPECT_NE(output_.find(" 2. Path for TIRVEKLN: C:\\\u2190[2J\\\n"), std::string::npos) << output_;
+
+  // The C locale's character set is ASCII: a byte beyond it is no character there.
+  restart();
+  setenv("LC_ALL", "C", 1);
+  const int in_c_locale = run_text("n\n2\nD:\\\xe9\nD:\\\ny\n");
+  unsetenv("LC_ALL");
+  ASSERT_EQ(in_c_locale, 0) << errors_;
+  EXPECT_EQ(count_of(output_, "\nThe answer is not text in the character set ANSI_X3.4-1968.\n"), 1)
+      << output_;
+  EXPECT_EQ(read_record().text[kFieldPathTirvekln], "D:\\");
+  EXPECT_NE(output_.find(" 2. Path for TIRVEKLN: C:\\?[2J\\\n"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("\nTIRVEKLN Drive and Path: [C:\\?[2J\\] \n"), std::string::npos)
+      << output_;
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::string item_keys(const SettingsMenu& menu) {
 }  // namespace
 
 TextPresentation::TextPresentation(std::FILE* in, std::FILE* out, std::FILE* err)
-    : in_(in), out_(out), err_(err), echoed_(isatty(fileno(in)) == 1) {}
+    : in_(in), out_(out), err_(err), echoed_(isatty(fileno(in)) == 1 && isatty(fileno(out)) == 1) {}
 
 void TextPresentation::show_title(const TitleScreen& title) { write_lines(title.lines); }
 
@@ -124,7 +124,7 @@ std::string TextPresentation::read_entry(char* text) {
   std::string prompt = entry_.prompt;
   if (text[0] != '\0') {
     prompt += '[';
-    prompt += pc_text_in_locale(text);
+    prompt += text;  // table bytes, shown in the locale with the prompt
     prompt += "] ";
   }
   const std::string line = ask(prompt);

@@ -12,7 +12,8 @@
 //  3. Answers are read as the locale's text and taken into code page 437; a line the
 //     table cannot hold (a character it lacks, more than the field takes) is refused with
 //     one line saying why, and the same question is asked again. When the input is not a
-//     terminal (nothing echoes the answer), a line end follows each prompt.
+//     terminal, or the output is not (nothing echoes the answer where the prompt went), a
+//     line end follows each prompt.
 //  4. End of input before the settings are accepted ends the run at once with one line on
 //     the error stream and status 1 (nothing is saved); so does an output that cannot be
 //     written (status 1, as krondal --show).
@@ -46,7 +47,7 @@ class TextPresentation : public Presentation {
   // Writes ASCII text as it stands.
   void write_plain(std::string_view text);
   void write_lines(std::span<const ScreenLine> lines);
-  // Shows `prompt` and reads one answer line (without its line end), in the locale's
+  // Shows `prompt` (code page 437) and reads one answer line (without its line end), in the locale's
   // character set; ends the run at the end of input.
   std::string ask(std::string_view prompt);
   [[noreturn]] void end_of_input();
@@ -54,7 +55,7 @@ class TextPresentation : public Presentation {
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
-  bool echoed_;  // the input is a terminal, which echoes the answer and its line end
+  bool echoed_;  // input and output are terminals: the answer and its line end are echoed
   EntryLine entry_{};
 };
 
