@@ -33,9 +33,9 @@ constexpr MenuItem kMenuItems[] = {
 
 // The screens of the items above, in the same order; the last item runs them all.
 void (*const kItemScreens[])() = {
-    edit_help_system, edit_error_checking, edit_program_size, edit_display_type,
-    edit_mouse,       edit_ramdisk,        edit_file_path<0>, edit_file_path<1>,
-    edit_file_path<2>, edit_file_path<3>,  edit_file_path<4>,
+    edit_help_system,  edit_error_checking, edit_program_size, edit_display_type,
+    edit_mouse,        edit_ramdisk,        edit_file_path<0>, edit_file_path<1>,
+    edit_file_path<2>, edit_file_path<3>,   edit_file_path<4>,
 };
 constexpr std::size_t kAllSettingsItem = std::size(kItemScreens);
 static_assert(std::size(kMenuItems) == kAllSettingsItem + 1, "one screen for each item but ALL");

@@ -111,8 +111,7 @@ std::size_t FullScreens::choose_menu_item(const SettingsMenu& menu) {
 
   open_screen_menu(menu.rows, menu.columns);
   for (const MenuItem& item : menu.items) {
-    add_screen_menu_item({item.row, menu.item_column}, kItemChoosable,
-                         item.text, item.keys);
+    add_screen_menu_item({item.row, menu.item_column}, kItemChoosable, item.text, item.keys);
   }
   show_screen_menu({menu.at.row, menu.at.column});
 

@@ -212,8 +212,8 @@ TEST_F(KrondalTerminalTest, ATerminalThatCannotBeUsedGetsTheDisplayErrorLineAndW
     ASSERT_TRUE(terminal.wait_exit());
     EXPECT_EQ(terminal.exit_code(), 13);
     // The Display Error line as ever, then the reason; nothing else reached the terminal.
-    EXPECT_EQ(terminal.output(), std::string(kDisplayError) + "\r\n" + c.why + kTextModeHint +
-                                     "\r\n");
+    EXPECT_EQ(terminal.output(),
+              std::string(kDisplayError) + "\r\n" + c.why + kTextModeHint + "\r\n");
     EXPECT_TRUE(terminal.modes_restored());
     EXPECT_FALSE(std::filesystem::exists(dir_ + "/tirveksu.db"));
   }

@@ -1,10 +1,9 @@
 // The built program's krondal --text: through pipes and files as a script runs it, and in a
 // terminal that cannot place the cursor.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -126,9 +125,12 @@ TEST_F(KrondalTextTest, EndOfInputAtAnyPromptSavesNothingAndEndsWithOne) {
     const char* at;
     const char* input;
   } kCases[] = {
-      {"no input at all", ""},      {"the menu", "n\n"},
-      {"a yes/no screen", "n\nh\n"}, {"a sensitivity", "n\nm\ny\n"},
-      {"a path", "n\n1\n"},         {"the next round", "n\nh\nn\n"},
+      {"no input at all", ""},
+      {"the menu", "n\n"},
+      {"a yes/no screen", "n\nh\n"},
+      {"a sensitivity", "n\nm\ny\n"},
+      {"a path", "n\n1\n"},
+      {"the next round", "n\nh\nn\n"},
       {"a last line without its end", "n\nh\nn"},
   };
   SettingsValues values;

@@ -27,10 +27,8 @@ constexpr const char* kSensitivityRefused = "A sensitivity is a number from 1 to
 
 void enter_sensitivity(const char* prompt, int16_t field) {
   Presentation& shown = presentation();
-  shown.open_entry(EntryLine{.prompt = prompt,
-                             .rows = 1,
-                             .cells = kSensitivityCells,
-                             .maximum = kSensitivityMaximum});
+  shown.open_entry(EntryLine{
+      .prompt = prompt, .rows = 1, .cells = kSensitivityCells, .maximum = kSensitivityMaximum});
 
   char text[kSensitivityTextSize];
   int16_t number = 0;

@@ -56,8 +56,8 @@ bool pc_text_from_locale(std::string_view line, std::string* bytes, std::string*
     wchar_t character = 0;
     const std::size_t length = std::mbrtowc(&character, line.data() + at, line.size() - at, &state);
     if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-      *why = std::string("The answer is not text in the character set ") + nl_langinfo(CODESET) +
-             ".";
+      *why =
+          std::string("The answer is not text in the character set ") + nl_langinfo(CODESET) + ".";
       return false;
     }
     at += length == 0 ? 1 : length;  // a zero byte counts as one

@@ -1,6 +1,7 @@
 #include "app/path_screens.h"
 
 #include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "app/app_state.h"

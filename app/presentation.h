@@ -68,7 +68,7 @@ struct SettingsMenu {
   const char* title;
   int16_t rows;
   int16_t columns;
-  int16_t item_column;   // of every item
+  int16_t item_column;  // of every item
   ScreenPosition at;
   ScreenPosition start;  // where the bar starts, as menu_read finds it: the first item
 };

@@ -19,9 +19,8 @@ struct ModeOption {
 
 constexpr ModeOption kModeOptions[] = {
     {"--help", "-h", ProgramMode::kHelp},      {"--version", "-V", ProgramMode::kVersion},
-    {"--text", nullptr, ProgramMode::kText},
     {"--show", nullptr, ProgramMode::kShow},   {"--set", nullptr, ProgramMode::kSet},
-    {"--check", nullptr, ProgramMode::kCheck},
+    {"--check", nullptr, ProgramMode::kCheck}, {"--text", nullptr, ProgramMode::kText},
 };
 
 constexpr const char* kUsage =

@@ -5,10 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
-
-#include <fstream>
 
 #include "app/app_test_support.h"
 #include "app/krondal.h"
@@ -41,8 +40,8 @@ class TextModeTest : public AppTest {
     std::FILE* in = fmemopen(bytes.data(), bytes.size(), "r");
     CapturedStream out;
     CapturedStream err;
-    const int status =
-        krondal_text_main(static_cast<int>(words.size()), argv.data(), in, out.stream(), err.stream());
+    const int status = krondal_text_main(static_cast<int>(words.size()), argv.data(), in,
+                                         out.stream(), err.stream());
     std::fclose(in);
     // The run set these for its process; the tests' process keeps its own.
     std::setlocale(LC_CTYPE, "C");
@@ -69,15 +68,25 @@ struct AnswerSet {
 const AnswerSet kAnswerSets[] = {
     {"Help turned off", false, {}, "\rnhn\ry", "n\nh\nn\ny\n"},
     {"empty lines take what Enter takes", false, {}, "\rn\r\r\r\r", "n\n\n\n\n"},
-    {"answers in any case, the menu by its keys", false, {}, "\rNEn\rO4X:\\CK\r\rY",
+    {"answers in any case, the menu by its keys",
+     false,
+     {},
+     "\rNEn\rO4X:\\CK\r\rY",
      "N\nE\nNO\nno\n4\nX:\\CK\nYes\n"},
     {"a first run", true, {}, "Ann Lee\r\ry", "Ann Lee\ny\n"},
-    {"a first run with a directory, the name's blanks dropped", true, {"E:\\MENUS"},
-     "  Bob  \r\ry", "  Bob  \n\n"},
-    {"all eleven screens", true, {},
+    {"a first run with a directory, the name's blanks dropped",
+     true,
+     {"E:\\MENUS"},
+     "  Bob  \r\ry",
+     "  Bob  \n\n"},
+    {"all eleven screens",
+     true,
+     {},
      "Bob\r\rnaynyyy7\r\r12\r99\rye: \\ram disk\rC:\\X\r\r\rD:\r\r\ry",
      "Bob\nn\na\ny\nn\ny\ny\ny\n7\n\n12\n99\ny\ne: \\ram disk\nC:\\X\n\n\nD:\n\ny\n"},
-    {"all eleven screens, refused answers asked again", true, {"F:"},
+    {"all eleven screens, refused answers asked again",
+     true,
+     {"F:"},
      "Bob\r\rnaynnyy\r\r\r\rn\r\r\r\r\r\ry",
      "Al\n\x01Bob\nBob\nn\nz\na\nyes\nmaybe\nn\nno\ny\ny\n150\n0\n\n\n\n\nn\n"
      "\n\n\n\n\ny\n"},
@@ -127,7 +136,8 @@ int count_of(const std::string& text, const std::string& part) {
 
 TEST_F(TextModeTest, ARefusedAnswerIsToldInOneLineAndAskedAgain) {
   const std::string refusals =
-      "Al\n\x01" "Bob\nBob\nn\nz\na\nmaybe\nn\nn\nn\nn\ny\n150\n0\n\n\n\n\nn\n\n\n\n\n\ny\n";
+      "Al\n\x01"
+      "Bob\nBob\nn\nz\na\nmaybe\nn\nn\nn\nn\ny\n150\n0\n\n\n\n\nn\n\n\n\n\n\ny\n";
   ASSERT_EQ(run_text(refusals), 0) << errors_;
   const struct {
     const char* line;
@@ -184,9 +194,10 @@ TEST_F(TextModeTest, TextsAreReadAndShownInTheLocaleAndAStoredControlByteShowsAs
   const int status = run_text("n\n1\nD:\\\u20ac\nD:\\\u00e9\ny\n");
   unsetenv("LC_ALL");
   ASSERT_EQ(status, 0) << errors_;
-  EXPECT_EQ(count_of(output_, "\nTIRVEKMN Drive and Path: [C:\\WP\\] \n"
-                              "The settings table cannot hold the character U+20AC.\n"
-                              "TIRVEKMN Drive and Path: [C:\\WP\\] \n"),
+  EXPECT_EQ(count_of(output_,
+                     "\nTIRVEKMN Drive and Path: [C:\\WP\\] \n"
+                     "The settings table cannot hold the character U+20AC.\n"
+                     "TIRVEKMN Drive and Path: [C:\\WP\\] \n"),
             1)
       << output_;
   EXPECT_EQ(read_record().text[kFieldPathTirvekmn], "D:\\\x82\\");

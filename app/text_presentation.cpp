@@ -83,8 +83,8 @@ void TextPresentation::close_screen() {}
 
 int16_t TextPresentation::ask_yes_no(const YesNoQuestion& question, int16_t start_answer) {
   const char* start = start_answer == kAnswerYes ? kYesText : kNoText;
-  const std::string prompt = std::string(question.label) + " " + kYesText + "/" + kNoText + " [" +
-                             start + "] ";
+  const std::string prompt =
+      std::string(question.label) + " " + kYesText + "/" + kNoText + " [" + start + "] ";
   for (;;) {
     const std::string answer = trimmed(ask(prompt));
     if (answer.empty()) return start_answer;
@@ -106,8 +106,7 @@ std::size_t TextPresentation::choose_menu_item(const SettingsMenu& menu) {
     last_row = item.row;
   }
   const std::size_t start = start_item(menu);
-  const std::string prompt =
-      std::string(kMenuPrompt) + " [" + menu.items[start].keys[0] + "]: ";
+  const std::string prompt = std::string(kMenuPrompt) + " [" + menu.items[start].keys[0] + "]: ";
   for (;;) {
     const std::string answer = trimmed(ask(prompt));
     if (answer.empty()) return start;
@@ -174,7 +173,7 @@ std::string TextPresentation::ask(std::string_view prompt) {
     if (std::ferror(in_) != 0) {
       const int reason = errno;
       write_plain("\n");
-          print_error(kReadFailed + std::string(reason != 0 ? std::strerror(reason) : "read error"),
+      print_error(kReadFailed + std::string(reason != 0 ? std::strerror(reason) : "read error"),
                   err_);
       std::exit(kStatusFailed);
     }

@@ -47,8 +47,8 @@ class TextPresentation : public Presentation {
   // Writes ASCII text as it stands.
   void write_plain(std::string_view text);
   void write_lines(std::span<const ScreenLine> lines);
-  // Shows `prompt` (code page 437) and reads one answer line (without its line end), in the locale's
-  // character set; ends the run at the end of input.
+  // Shows `prompt` (code page 437) and reads one answer line (without its line end), in the
+  // locale's character set; ends the run at the end of input.
   std::string ask(std::string_view prompt);
   [[noreturn]] void end_of_input();
 

@@ -187,12 +187,12 @@ void run_yes_no_screen(const YesNoScreen& screen) {
   tGetShort(settings_table, screen.field, &value);
 
   Presentation& shown = presentation();
-  shown.show_screen(ExplainingScreen{.rows = screen.rows,
-                                     .lines = {screen.text.begin(), screen.text.end()},
-                                     .title = "",
-                                     .setting_row = screen.setting_row,
-                                     .current = flag_selected(value) ? screen.when_yes
-                                                                     : screen.otherwise});
+  shown.show_screen(
+      ExplainingScreen{.rows = screen.rows,
+                       .lines = {screen.text.begin(), screen.text.end()},
+                       .title = "",
+                       .setting_row = screen.setting_row,
+                       .current = flag_selected(value) ? screen.when_yes : screen.otherwise});
 
   // The question stands on the entry line below the screen; the bar starts on the
   // current setting.
@@ -201,8 +201,7 @@ void run_yes_no_screen(const YesNoScreen& screen) {
                                   .yes_column = screen.yes_column,
                                   .row = kEntryLineRow,
                                   .column = kScreenColumn};
-  const int16_t answer =
-      shown.ask_yes_no(question, flag_selected(value) ? kAnswerYes : kAnswerNo);
+  const int16_t answer = shown.ask_yes_no(question, flag_selected(value) ? kAnswerYes : kAnswerNo);
   // The flag is written before any further entry is made.
   tPutShort(settings_table, screen.field, flag_value(answer == kAnswerYes));
   if (answer == kAnswerYes && screen.after_yes != nullptr) screen.after_yes();
