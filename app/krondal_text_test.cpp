@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -245,6 +246,21 @@ TEST_F(KrondalTextTest, CtrlCEndsWithOneHundredThirtyAndSavesNothing) {
   terminal.type("c", kCtrl);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 130);
+  EXPECT_TRUE(directory_files(dir_) == before);
+}
+
+TEST_F(KrondalTextTest, CtrlDOnATerminalIsTheEndOfInput) {
+  make_settings_table(SettingsValues{});
+  const auto before = directory_files(dir_);
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(text_options(program_, dir_, "dumb")));
+  ASSERT_TRUE(terminal.wait_for_text("Current Settings OK: YES/NO [YES]"));
+  terminal.type("d", kCtrl);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 1);
+  // The terminal ends the line with a carriage return of its own.
+  const std::string message(kEndOfInput, std::strlen(kEndOfInput) - 1);
+  EXPECT_NE(terminal.output().find(message + "\r\n"), std::string::npos) << terminal.output();
   EXPECT_TRUE(directory_files(dir_) == before);
 }
 

@@ -1,5 +1,6 @@
-// The krondal program: KRONDAL in the terminal it was started in, or, with an option, one
-// of the commands that need no terminal (see app/program_options.h).
+// The krondal program: KRONDAL in the terminal it was started in, the same as lines of
+// text (--text), or, with another option, one of the commands that need no terminal (see
+// app/program_options.h).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,10 +15,16 @@
 
 namespace {
 
-int run_screens(std::string* own_path, const std::vector<char*>& operands) {
+// The program's arguments: its own path, then the words for it, ended by a null.
+std::vector<char*> program_arguments(std::string* own_path, const std::vector<char*>& operands) {
   std::vector<char*> arguments = {own_path->data()};
   arguments.insert(arguments.end(), operands.begin(), operands.end());
   arguments.push_back(nullptr);
+  return arguments;
+}
+
+int run_screens(std::string* own_path, const std::vector<char*>& operands) {
+  std::vector<char*> arguments = program_arguments(own_path, operands);
 
   TerminalBackend backend;
   backend.probe(pc());
@@ -42,9 +49,7 @@ int main(int argc, char** argv) {
   std::string own_path = running_program_path(argc > 0 ? argv[0] : nullptr);
   switch (chosen_mode(line, std::getenv(kFrontendVariable))) {
     case ProgramMode::kText: {
-      std::vector<char*> arguments = {own_path.data()};
-      arguments.insert(arguments.end(), line.operands.begin(), line.operands.end());
-      arguments.push_back(nullptr);
+      std::vector<char*> arguments = program_arguments(&own_path, line.operands);
       return krondal_text_main(static_cast<int>(arguments.size() - 1), arguments.data(), stdin,
                                stdout, stderr);
     }
