@@ -50,11 +50,14 @@ class SettingsCommandsTest : public AppTest {
     return Outcome{status, out.text(), err.text()};
   }
   Outcome set(const std::vector<std::string>& assignments,
-              std::optional<std::string> name = std::nullopt, const char* directory = nullptr) {
+              std::optional<std::string> name = std::nullopt, const char* directory = nullptr,
+              bool dry_run = false) {
+    CapturedStream out;
     CapturedStream err;
-    const int status =
-        set_settings(program_.c_str(), SetRequest{assignments, name, directory}, err.stream());
-    return Outcome{status, "", err.text()};
+    SetRequest request{assignments, name, directory};
+    request.dry_run = dry_run;
+    const int status = set_settings(program_.c_str(), request, out.stream(), err.stream());
+    return Outcome{status, out.text(), err.text()};
   }
 
   // Changes single fields of the table's record as another program may have written them
@@ -381,7 +384,12 @@ TEST_F(SettingsCommandsTest, ARefusedValueNamesTheSettingAndTheRuleAndNothingIsW
     std::optional<std::string> name;
     const char* err;  // after "krondal: "
   } kCases[] = {
-      {{"help=no"}, {}, "no setting is called 'help'; see 'krondal --help'"},
+      {{"help=no"},
+       {},
+       "no setting is called 'help' (the settings: mouse, monochrome_display, ramdisk, "
+       "ramdisk_path, path_tirvekmn, path_tirvekln, path_tirvekhk, path_tirvekck, "
+       "path_tirvekhp, mouse_verpix, mouse_horpix, mouse_wverpix, mouse_whorpix, help_system, "
+       "error_checking, maximum_program_size)"},
       {{"name=Eve"},
        {},
        "name cannot be changed: it is given once, with --name, when the table is made"},
@@ -484,7 +492,8 @@ TEST_F(SettingsCommandsTest, ASaveThatFailsIsReportedAndLeavesTheTableAsItWas) {
   const auto set_with_writes_cut_short = [this] {
     ignore_leaks_from_here_on();
     cut_writes_short();
-    std::exit(set_settings(program_.c_str(), SetRequest{{"help_system=no"}, {}, nullptr}, stderr));
+    std::exit(set_settings(program_.c_str(), SetRequest{{"help_system=no"}, {}, nullptr}, stdout,
+                           stderr));
   };
   EXPECT_EXIT(set_with_writes_cut_short(), testing::ExitedWithCode(1),
               testing::MatchesRegex("krondal: cannot save the settings in .*tirveksu\\.db: "
