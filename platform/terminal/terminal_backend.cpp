@@ -14,6 +14,7 @@
 #include <curses.h>
 
 #include "platform/bios.h"
+#include "platform/control_glyphs.h"
 #include "platform/cp437.h"
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
@@ -128,7 +129,8 @@ void TerminalBackend::probe(PcMachine& pc) {
 void TerminalBackend::explain_refusal() const {
   const std::string reason = refusal_reason(facts_);
   if (reason.empty()) return;
-  std::fprintf(stderr, "%s\n", reason.c_str());
+  // The reason may name TERM's value: its control bytes are shown, not sent.
+  std::fprintf(stderr, "%s\n", without_control_bytes(reason).c_str());
   std::fflush(stderr);
 }
 
