@@ -149,16 +149,19 @@ class Parser {
     if ((mode == ProgramMode::kShow || mode == ProgramMode::kCheck) && !line_.operands.empty()) {
       fail(quoted(option_name(mode)) + " takes no directory: " + quoted(line_.operands[0]));
     }
-    if (mode == ProgramMode::kSet) {
-      if (line_.assignments.empty() && !line_.user_name) fail("'--set' needs NAME=VALUE");
-      if (line_.operands.size() > 1) fail("one directory at most: " + quoted(line_.operands[1]));
-      if (!line_.operands.empty() && !line_.user_name) {
-        fail("a directory goes only with '--name': " + quoted(line_.operands[0]));
-      }
-    }
+    if (mode == ProgramMode::kSet) check_set_words();
   }
 
  private:
+  // --set needs a setting or a name, and takes a directory only with the name.
+  void check_set_words() {
+    if (line_.assignments.empty() && !line_.user_name) fail("'--set' needs NAME=VALUE");
+    if (line_.operands.size() > 1) fail("one directory at most: " + quoted(line_.operands[1]));
+    if (!line_.operands.empty() && !line_.user_name) {
+      fail("a directory goes only with '--name': " + quoted(line_.operands[0]));
+    }
+  }
+
   static bool is_printing(const ModeOption* mode_option) {
     return mode_option != nullptr &&
            (mode_option->mode == ProgramMode::kHelp || mode_option->mode == ProgramMode::kVersion);

@@ -351,15 +351,58 @@ std::string lines_over_defaults(const SettingsTableFile& table, const std::vecto
   return lines;
 }
 
-// Reads the words: the settings and the name. False after the first refusal.
-bool read_words(const SetRequest& request, std::vector<Change>* changes, std::string* name,
-                std::FILE* err) {
+// Reads the words (the settings and the name) against what opening found, as the table
+// needs them: the name of a table that has one must be its own, and a table still to be
+// made needs one. False after the first refusal.
+bool words_taken(const SetRequest& request, const SettingsTableFile& table, const Opening& opening,
+                 std::vector<Change>* changes, std::string* name, std::FILE* err) {
   if (!read_changes(request.assignments, changes, err)) return false;
   if (request.name_repeated) {
     print_error("--name is given twice", err);
     return false;
   }
-  return !request.user_name || take_given_name(*request.user_name, name, err);
+  if (request.user_name && !take_given_name(*request.user_name, name, err)) return false;
+  if (opening.state == Opened::kTable && request.user_name &&
+      !name_is_stored(std::optional<std::string>(*name), err)) {
+    return false;
+  }
+  if (opening.state == Opened::kToCreate && !request.user_name) {
+    print_error("no settings in " + table.file +
+                    ": the first run needs the user's name; give it with --name TEXT",
+                err);
+    return false;
+  }
+  add_follow_up_entries(changes);
+  return true;
+}
+
+// Writes what differs from the stored values (nothing in a dry run), closes the table
+// (the save, or a close that writes nothing) and prints `lines` and a line per change.
+int change_and_close(const SettingsTableFile& table, const std::vector<Change>& changes,
+                     bool dry_run, std::string lines, std::FILE* out, std::FILE* err) {
+  std::vector<FieldWrite> writes;
+  if (!resolve_all(changes, &writes, err)) {
+    // Nothing is written yet, so the close writes nothing. (A table just made cannot get
+    // here: its defaults pass every check.)
+    release_table();
+    return kStatusFailed;
+  }
+  // Only what differs is written: a table whose values all stay is closed unsaved.
+  for (const FieldWrite& write : writes) {
+    const std::string line = change_line(write);
+    if (line.empty()) continue;
+    lines += line;
+    if (!dry_run) apply(write);
+  }
+  if (lines.empty()) lines = "nothing changed\n";
+
+  const int16_t closed = tClose(settings_table);
+  settings_table = nullptr;
+  if (closed != 0) {
+    print_error("cannot save the settings in " + table.file + ": " + engine_failure_text(), err);
+    return kStatusFailed;
+  }
+  return print_output(lines, out, err);
 }
 
 }  // namespace
@@ -382,48 +425,16 @@ int set_settings(const char* program_path, const SetRequest& request, std::FILE*
 
   std::vector<Change> changes;
   std::string name;
-  if (!read_words(request, &changes, &name, err) ||
-      (opening.state == Opened::kTable && request.user_name &&
-       !name_is_stored(std::optional<std::string>(name), err))) {
+  if (!words_taken(request, table, opening, &changes, &name, err)) {
     if (settings_table != nullptr) release_table();
     return kStatusFailed;
   }
-  add_follow_up_entries(&changes);
 
   std::string lines;
   if (opening.state == Opened::kToCreate) {
-    if (!request.user_name) {
-      print_error("no settings in " + table.file +
-                      ": the first run needs the user's name; give it with --name TEXT",
-                  err);
-      return kStatusFailed;
-    }
     if (request.dry_run) return print_output(lines_over_defaults(table, changes), out, err);
     if (!create_table(table, opening, name, err)) return kStatusFailed;
     lines = table.file + ": created with the first run's defaults\n";
   }
-
-  std::vector<FieldWrite> writes;
-  if (!resolve_all(changes, &writes, err)) {
-    // Nothing is written yet, so the close writes nothing. (A table just made cannot get
-    // here: its defaults pass every check.)
-    release_table();
-    return kStatusFailed;
-  }
-  // Only what differs is written: a table whose values all stay is closed unsaved.
-  for (const FieldWrite& write : writes) {
-    const std::string line = change_line(write);
-    if (line.empty()) continue;
-    lines += line;
-    if (!request.dry_run) apply(write);
-  }
-  if (lines.empty()) lines = "nothing changed\n";
-
-  const int16_t closed = tClose(settings_table);
-  settings_table = nullptr;
-  if (closed != 0) {
-    print_error("cannot save the settings in " + table.file + ": " + engine_failure_text(), err);
-    return kStatusFailed;
-  }
-  return print_output(lines, out, err);
+  return change_and_close(table, changes, request.dry_run, lines, out, err);
 }
