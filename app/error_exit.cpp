@@ -29,8 +29,7 @@ std::string engine_text(int16_t error) {
 }
 
 // The reason line before its control bytes are made harmless.
-std::string reason_text(int16_t error, int system_error, const std::string& file,
-                        TableStep step) {
+std::string reason_text(int16_t error, int system_error, const std::string& file, TableStep step) {
   std::string line = std::string(kProgramName) + ": ";
   if (error == kErrInUse) {
     return line + "the settings table " + (file.empty() ? "" : file + " ") +

@@ -431,13 +431,16 @@ TEST_F(KrondalInstallTest, TableChoosesTheSettingsTableForEveryMode) {
     std::string err;
   } kSteps[] = {
       {{"--table", tirvek, "--set", "help_system=no"}, 0, "help_system: yes -> no\n", ""},
-      {{"--set", "--dry-run", "help_system=yes", "--table=" + table}, 0,
-       "help_system: no -> yes\n", ""},
-      {{"--table", tirvek, "--set", "help_system=no"}, 0, "nothing changed\n", ""},
-      {{"--table", table, "--show"}, 0, table + ":\n H. Help System has not been selected.\n",
+      {{"--set", "--dry-run", "help_system=yes", "--table=" + table},
+       0,
+       "help_system: no -> yes\n",
        ""},
+      {{"--table", tirvek, "--set", "help_system=no"}, 0, "nothing changed\n", ""},
+      {{"--table", table, "--show"}, 0, table + ":\n H. Help System has not been selected.\n", ""},
       {{"--table", tirvek, "--check"}, 0, table + ": settings OK\n", ""},
-      {{"--table", tirvek + "/other.db", "--show"}, 1, "",
+      {{"--table", tirvek + "/other.db", "--show"},
+       1,
+       "",
        "krondal: --table '" + tirvek +
            "/other.db' is neither a directory nor a file named tirveksu.db\n"},
   };
@@ -496,8 +499,7 @@ TEST_F(KrondalInstallTest, ShowAndCheckWriteNoControlByteOfAStoredText) {
       EXPECT_EQ(run.standard_output.find('\x1b'), std::string::npos) << run.standard_output;
       EXPECT_EQ(run.standard_output.find('\x07'), std::string::npos) << run.standard_output;
       if (std::string(mode) == "--show") {
-        EXPECT_NE(run.standard_output.find(locale.shown), std::string::npos)
-            << run.standard_output;
+        EXPECT_NE(run.standard_output.find(locale.shown), std::string::npos) << run.standard_output;
       }
     }
   }

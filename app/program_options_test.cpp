@@ -162,7 +162,10 @@ TEST(ProgramOptionsTest, TableDryRunAndASecondNameAreRead) {
     bool name_repeated;
   } kCases[] = {
       {{"krondal", "--table", "/opt/tirvek"}, ProgramMode::kScreens, "/opt/tirvek", false, false},
-      {{"krondal", "--table=/t/tirveksu.db", "--show"}, ProgramMode::kShow, "/t/tirveksu.db", false,
+      {{"krondal", "--table=/t/tirveksu.db", "--show"},
+       ProgramMode::kShow,
+       "/t/tirveksu.db",
+       false,
        false},
       {{"krondal", "--check", "--table", "--x"}, ProgramMode::kCheck, "--x", false, false},
       {{"krondal", "--set", "--dry-run", "mouse=no"}, ProgramMode::kSet, {}, true, false},

@@ -50,8 +50,8 @@ bool table_program_path(const std::string& table_path, const char* program_path,
   }
   char* real = realpath(directory.c_str(), nullptr);
   if (real == nullptr) {
-    *problem = "--table " + quoted(table_path) + ": " + quoted(directory) + ": " +
-               std::strerror(errno);
+    *problem =
+        "--table " + quoted(table_path) + ": " + quoted(directory) + ": " + std::strerror(errno);
     return false;
   }
   const std::string real_directory = real;

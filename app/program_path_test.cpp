@@ -101,13 +101,14 @@ TEST(ProgramPathTest, TableIsADirectoryOrItsTirveksuDbAndStandsForTheProgramsDir
   } kCases[] = {
       {dir + "/tirvek", "/tirvek/krondal", ""},
       {dir + "/tirvek/", "/tirvek/krondal", ""},
-      {"tirvek", "/tirvek/krondal", ""},                          // relative
-      {dir + "/tirvek/tirveksu.db", "/tirvek/krondal", ""},       // need not exist yet
-      {"link/tirveksu.db", "/tirvek/krondal", ""},                // the real directory
+      {"tirvek", "/tirvek/krondal", ""},                     // relative
+      {dir + "/tirvek/tirveksu.db", "/tirvek/krondal", ""},  // need not exist yet
+      {"link/tirveksu.db", "/tirvek/krondal", ""},           // the real directory
       {"tirveksu.db", "/krondal", ""},
       {dir + "/tirvek/other.db", nullptr,
        "--table '" + dir + "/tirvek/other.db' is neither a directory nor a file named tirveksu.db"},
-      {"none/tirveksu.db", nullptr, "--table 'none/tirveksu.db': 'none': No such file or directory"},
+      {"none/tirveksu.db", nullptr,
+       "--table 'none/tirveksu.db': 'none': No such file or directory"},
       {"file/tirveksu.db", nullptr, "--table 'file/tirveksu.db': 'file' is not a directory"},
   };
   for (const auto& c : kCases) {
@@ -121,7 +122,8 @@ TEST(ProgramPathTest, TableIsADirectoryOrItsTirveksuDbAndStandsForTheProgramsDir
       // The table lies there, and the first run's data paths name its directory.
       EXPECT_EQ(settings_table_name(stand_in.c_str()),
                 stand_in.substr(0, stand_in.size() - 7) + "tirveksu");
-      EXPECT_EQ(program_directory(stand_in.c_str()), stand_in.substr(0, stand_in.size() - 7) + "\\");
+      EXPECT_EQ(program_directory(stand_in.c_str()),
+                stand_in.substr(0, stand_in.size() - 7) + "\\");
     } else {
       EXPECT_EQ(problem, c.problem);
     }

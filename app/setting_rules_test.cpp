@@ -30,12 +30,12 @@ TEST(SettingRulesTest, ANameTakesPrintableAsciiAndWhiteSpaceOnly) {
     const char* kept;  // what is left of the name when it is taken
   } kCases[] = {
       {"  Ann Smith\t ", true, "Ann Smith"},
-      {"A~z", true, "A~z"},             // 126, the last printable character
+      {"A~z", true, "A~z"},            // 126, the last printable character
       {"Ann\x7f", false, nullptr},     // DEL
-      {"A\x7f" "nn", false, nullptr},  // DEL inside
+      {"A\x7fnn", false, nullptr},     // DEL inside
       {"Ann\x1b[2J", false, nullptr},  // a control byte
       {"Ann\x89", false, nullptr},     // beyond ASCII
-      {"An", false, nullptr},           // too short
+      {"An", false, nullptr},          // too short
       {"  An  ", false, nullptr},
   };
   for (const auto& c : kCases) {

@@ -46,8 +46,8 @@ void check_layout(GlyphOf glyph, Findings* findings) {
                           quoted(kSettingsFieldNames[field - 1]));
     }
     if (stored_type == nullptr || std::strcmp(stored_type, kSettingsFieldTypes[field - 1]) != 0) {
-      findings->push_back(number + " has the type " + quoted(pc_text_as_utf8(type, glyph)) + ", not " +
-                          quoted(kSettingsFieldTypes[field - 1]));
+      findings->push_back(number + " has the type " + quoted(pc_text_as_utf8(type, glyph)) +
+                          ", not " + quoted(kSettingsFieldTypes[field - 1]));
     }
   }
 }

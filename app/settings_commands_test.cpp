@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <clocale>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -712,8 +711,8 @@ TEST_F(SettingsCommandsTest, ATableMadeBySetSaysSoAndWhatDiffersFromTheDefaults)
 
 TEST_F(SettingsCommandsTest, ADryRunChecksAndTellsButWritesNothing) {
   // A table to be made: nothing is made.
-  const Outcome to_make = set({"mouse=yes", "mouse_verpix=7", "path_tirvekmn=e:\\m"}, "Ann Smith",
-                              nullptr, true);
+  const Outcome to_make =
+      set({"mouse=yes", "mouse_verpix=7", "path_tirvekmn=e:\\m"}, "Ann Smith", nullptr, true);
   EXPECT_EQ(to_make.status, 0) << to_make.err;
   EXPECT_EQ(to_make.out, db_file() +
                              ": would be created with the first run's defaults\n"
@@ -734,8 +733,11 @@ TEST_F(SettingsCommandsTest, ADryRunChecksAndTellsButWritesNothing) {
   } kCases[] = {
       {{"help_system=no", "ramdisk=yes"}, 0, "help_system: yes -> no\nramdisk: no -> yes\n", ""},
       {{"help_system=yes"}, 0, "nothing changed\n", ""},
-      {{"help_system=perhaps"}, 1, "", "krondal: help_system: 'perhaps' is refused: the screen "
-                                       "takes yes or no\n"},
+      {{"help_system=perhaps"},
+       1,
+       "",
+       "krondal: help_system: 'perhaps' is refused: the screen "
+       "takes yes or no\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.assignments));
@@ -759,7 +761,8 @@ TEST_F(SettingsCommandsTest, ATableThatCannotBeSavedIsToldBeforeAnyValue) {
   const std::string bytes = file_contents(db_file());
   for (const bool dry_run : {false, true}) {
     SCOPED_TRACE(dry_run);
-    const Outcome refused = set({"help_system=perhaps", "nosuch=1"}, std::nullopt, nullptr, dry_run);
+    const Outcome refused =
+        set({"help_system=perhaps", "nosuch=1"}, std::nullopt, nullptr, dry_run);
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err.rfind("krondal: cannot open " + db_file() + ": ", 0), 0u) << refused.err;

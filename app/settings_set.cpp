@@ -1,9 +1,12 @@
-// krondal --set NAME=VALUE... [--name TEXT [directory]].
+// krondal --set [--dry-run] NAME=VALUE... [--name TEXT [directory]].
 //
-// Every value is checked before anything is written, in two steps: what the value alone
-// decides (before the table is opened), then what depends on the stored values (an empty
-// entry stands for the stored value, as Enter alone does on a screen). Only when nothing
-// was refused are the values written, and the one tClose commits them all.
+// The table is opened first, as it will be saved (tOpen refuses a table that cannot be),
+// so that such a table is reported before any word. Then every value is checked before
+// anything is written, in two steps: what the value alone decides, then what depends on
+// the stored values (an empty entry stands for the stored value, as Enter alone does on a
+// screen). Only when nothing was refused are the values that differ from the stored ones
+// written, and the one tClose commits them all; when none differs the close writes
+// nothing.
 #include <strings.h>
 
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/field_text.h"
 #include "app/first_run.h"
+#include "app/output_text.h"
 #include "app/program_path.h"
 #include "app/setting_names.h"
 #include "app/setting_rules.h"
@@ -20,7 +24,6 @@
 #include "app/settings_layout.h"
 #include "app/settings_table_file.h"
 #include "app/standard_output.h"
-#include "app/output_text.h"
 #include "platform/cp437.h"
 #include "platform/video_state.h"
 
@@ -233,8 +236,7 @@ bool report_open_failure(const SettingsTableFile& table, std::FILE* err) {
 // saved; for a dry run, tExists asks the same without writing, and tOpenRead reads.
 bool open_to_change(const SettingsTableFile& table, bool dry_run, std::FILE* err) {
   if (dry_run && tExists(table.open_name.c_str()) != 1) return report_open_failure(table, err);
-  settings_table =
-      dry_run ? open_settings_for_reading(table) : tOpen(table.open_name.c_str());
+  settings_table = dry_run ? open_settings_for_reading(table) : tOpen(table.open_name.c_str());
   return settings_table != nullptr || report_open_failure(table, err);
 }
 
@@ -255,10 +257,9 @@ Opening open_table(const SettingsTableFile& table, bool dry_run, std::FILE* err)
 }
 
 // A given name must be the stored one: it cannot be changed.
-bool name_is_stored(const std::optional<std::string>& name, std::FILE* err) {
-  if (!name) return true;
+bool name_is_stored(const std::string& name, std::FILE* err) {
   read_text_field(kFieldUserName, value_buffer, kLongestFieldValue);
-  if (*name == value_buffer) return true;
+  if (name == value_buffer) return true;
   print_error("--name: the table's name is '" + pc_text_as_utf8(value_buffer, cp437_glyph) +
                   "'; it cannot be changed",
               err);
@@ -334,7 +335,8 @@ bool resolve_all(const std::vector<Change>& changes, std::vector<FieldWrite>* wr
 }
 
 // A dry run of a table still to be made: what is given, over the defaults.
-std::string lines_over_defaults(const SettingsTableFile& table, const std::vector<Change>& changes) {
+std::string lines_over_defaults(const SettingsTableFile& table,
+                                const std::vector<Change>& changes) {
   std::string lines = table.file + ": would be created with the first run's defaults\n";
   for (const Change& change : changes) {
     if (change.value.empty()) continue;  // the default is kept
@@ -362,8 +364,7 @@ bool words_taken(const SetRequest& request, const SettingsTableFile& table, cons
     return false;
   }
   if (request.user_name && !take_given_name(*request.user_name, name, err)) return false;
-  if (opening.state == Opened::kTable && request.user_name &&
-      !name_is_stored(std::optional<std::string>(*name), err)) {
+  if (opening.state == Opened::kTable && request.user_name && !name_is_stored(*name, err)) {
     return false;
   }
   if (opening.state == Opened::kToCreate && !request.user_name) {

@@ -1,7 +1,7 @@
 // Runs the built krondal-tbl on tables made by the test, as a person would from a shell.
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
