@@ -399,10 +399,10 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   fs::permissions(directory, fs::perms::owner_all);
 }
 
-// A program installed system-wide, pointed at TIRVEK's directory with --table: every mode
-// finds, makes and names the table there, and nothing lands beside the program.
+// A program pointed at TIRVEK's directory with --table, as one installed system-wide is:
+// every mode finds, makes and names the table there, and nothing lands beside the program.
 TEST_F(KrondalInstallTest, TableChoosesTheSettingsTableForEveryMode) {
-  const std::string program = install(scratch_ + "/prefix");
+  const std::string program = copy_built(scratch_ + "/bin");
   const std::string bin = fs::path(program).parent_path().string();
   const std::string tirvek = scratch_ + "/tirvek";
   const std::string table = tirvek + "/tirveksu.db";
