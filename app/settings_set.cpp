@@ -24,6 +24,7 @@
 #include "app/settings_layout.h"
 #include "app/settings_table_file.h"
 #include "app/standard_output.h"
+#include "platform/control_glyphs.h"
 #include "platform/cp437.h"
 #include "platform/video_state.h"
 
@@ -337,7 +338,8 @@ bool resolve_all(const std::vector<Change>& changes, std::vector<FieldWrite>* wr
 // A dry run of a table still to be made: what is given, over the defaults.
 std::string lines_over_defaults(const SettingsTableFile& table,
                                 const std::vector<Change>& changes) {
-  std::string lines = table.file + ": would be created with the first run's defaults\n";
+  std::string lines =
+      without_control_bytes(table.file) + ": would be created with the first run's defaults\n";
   for (const Change& change : changes) {
     if (change.value.empty()) continue;  // the default is kept
     FieldWrite write{change.setting->field, change.setting->kind, 0, ""};
@@ -435,7 +437,7 @@ int set_settings(const char* program_path, const SetRequest& request, std::FILE*
   if (opening.state == Opened::kToCreate) {
     if (request.dry_run) return print_output(lines_over_defaults(table, changes), out, err);
     if (!create_table(table, opening, name, err)) return kStatusFailed;
-    lines = table.file + ": created with the first run's defaults\n";
+    lines = without_control_bytes(table.file) + ": created with the first run's defaults\n";
   }
   return change_and_close(table, changes, request.dry_run, lines, out, err);
 }
