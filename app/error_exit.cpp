@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/control_glyphs.h"
 #include "platform/kit.h"
 #include "platform/pc.h"
 #include "table/table.h"
@@ -27,10 +28,8 @@ std::string engine_text(int16_t error) {
   return "error " + std::to_string(error);
 }
 
-}  // namespace
-
-std::string file_error_reason(int16_t error, int system_error, const std::string& file,
-                              TableStep step) {
+// The reason line before its control bytes are made harmless.
+std::string reason_text(int16_t error, int system_error, const std::string& file, TableStep step) {
   std::string line = std::string(kProgramName) + ": ";
   if (error == kErrInUse) {
     return line + "the settings table " + (file.empty() ? "" : file + " ") +
@@ -43,6 +42,15 @@ std::string file_error_reason(int16_t error, int system_error, const std::string
   }
   if (!file.empty()) line += file + ": ";
   return line + why;
+}
+
+}  // namespace
+
+std::string file_error_reason(int16_t error, int system_error, const std::string& file,
+                              TableStep step) {
+  // The file's name is the table's directory as the system gives it: any byte a
+  // directory name may hold.
+  return without_control_bytes(reason_text(error, system_error, file, step));
 }
 
 void program_error_exit(int line) {

@@ -66,6 +66,12 @@ TEST(ErrorExitTest, TheLineAfterTheFileErrorNamesTheFileAndWhy) {
       {kErrDamagedBlock, 0, "/d/tirveksu.db", kOpening,
        "KRONDAL: /d/tirveksu.db: table block is damaged"},
       {kErrTableName, 0, "", kOpening, "KRONDAL: table name not parseable"},
+      // A directory's name may hold any byte: a control byte is shown, not sent (the C
+      // locale of the tests has no glyph for it).
+      {kErrInUse, 0, "/d/\x1b[2J/tirveksu.db", kOpening,
+       "KRONDAL: the settings table /d/\\x1b[2J/tirveksu.db is in use by another program"},
+      {kErrFileOpen, ENOENT, "/d/\x1b]0;X\x07/tirveksu.db", kOpening,
+       "KRONDAL: /d/\\x1b]0;X\\x07/tirveksu.db: No such file or directory"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(file_error_reason(c.error, c.system_error, c.file, c.step), c.line);

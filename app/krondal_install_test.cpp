@@ -4,6 +4,7 @@
 // harness); the table is then read back through the engine.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -396,6 +397,112 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   EXPECT_EQ(file_bytes(table), by_screens);
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
   fs::permissions(directory, fs::perms::owner_all);
+}
+
+// A program pointed at TIRVEK's directory with --table, as one installed system-wide is:
+// every mode finds, makes and names the table there, and nothing lands beside the program.
+TEST_F(KrondalInstallTest, TableChoosesTheSettingsTableForEveryMode) {
+  const std::string program = copy_built(scratch_ + "/bin");
+  const std::string bin = fs::path(program).parent_path().string();
+  const std::string tirvek = scratch_ + "/tirvek";
+  const std::string table = tirvek + "/tirveksu.db";
+  fs::create_directory(tirvek);
+  PtyOptions options;
+  options.argv = {program, "--table", tirvek};
+  options.working_directory = elsewhere_;
+  first_run(options);
+  const StoredTexts texts = read_texts(tirvek);
+  ASSERT_TRUE(texts.opened);
+  EXPECT_EQ(texts.field[kFieldUserName], "Ann Smith");
+  EXPECT_EQ(texts.field[kFieldPathTirvekmn], tirvek + "/\\");  // the table's directory
+
+  const auto detached = [&](const std::vector<std::string>& arguments) {
+    PtyOptions command = options;
+    command.argv = {program};
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    DetachedRun run;
+    EXPECT_TRUE(run_without_terminal(command, &run));
+    return run;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+    std::string err;
+  } kSteps[] = {
+      {{"--table", tirvek, "--set", "help_system=no"}, 0, "help_system: yes -> no\n", ""},
+      {{"--set", "--dry-run", "help_system=yes", "--table=" + table},
+       0,
+       "help_system: no -> yes\n",
+       ""},
+      {{"--table", tirvek, "--set", "help_system=no"}, 0, "nothing changed\n", ""},
+      {{"--table", table, "--show"}, 0, table + ":\n H. Help System has not been selected.\n", ""},
+      {{"--table", tirvek, "--check"}, 0, table + ": settings OK\n", ""},
+      {{"--table", tirvek + "/other.db", "--show"},
+       1,
+       "",
+       "krondal: --table '" + tirvek +
+           "/other.db' is neither a directory nor a file named tirveksu.db\n"},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(testing::PrintToString(step.arguments));
+    const std::string before = file_bytes(table);
+    struct stat status_before = {};
+    ASSERT_EQ(stat(table.c_str(), &status_before), 0);
+    const DetachedRun run = detached(step.arguments);
+    EXPECT_EQ(run.exit_code, step.status);
+    EXPECT_EQ(run.standard_output.substr(0, step.out.size()), step.out);
+    EXPECT_EQ(run.standard_error, step.err);
+    if (step.out.find(" -> ") == std::string::npos || step.arguments[2] == "--dry-run") {
+      struct stat status_after = {};
+      ASSERT_EQ(stat(table.c_str(), &status_after), 0);
+      EXPECT_EQ(file_bytes(table), before);
+      EXPECT_EQ(status_after.st_mtim.tv_nsec, status_before.st_mtim.tv_nsec);
+    }
+  }
+  EXPECT_FALSE(fs::exists(bin + "/tirveksu.db"));
+  EXPECT_FALSE(fs::exists(elsewhere_ + "/tirveksu.db"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(tirvek), fs::directory_iterator()), 1);
+}
+
+// Stored bytes that would clear the screen and retitle the terminal reach --show and
+// --check as glyphs (in a UTF-8 locale) or as \xHH (in the C locale), never as they are.
+TEST_F(KrondalInstallTest, ShowAndCheckWriteNoControlByteOfAStoredText) {
+  const std::string program = copy_built(scratch_ + "/bin");
+  const std::string directory = fs::path(program).parent_path().string();
+  PtyOptions options;
+  options.argv = {program};
+  options.working_directory = elsewhere_;
+  first_run(options);
+  {
+    const fs::path cwd = fs::current_path();
+    fs::current_path(directory);
+    TableHandle* table = tOpen(kSettingsTableBaseName);
+    fs::current_path(cwd);
+    ASSERT_NE(table, nullptr);
+    tPutField(table, kFieldPathTirvekmn, "C:\\X\x1b[2J\\");
+    tPutField(table, kFieldPathTirvekln, "\x1b]0;X\x07");
+    ASSERT_EQ(tClose(table), 0);
+  }
+  const struct {
+    const char* locale;
+    const char* shown;  // TIRVEKMN's path
+  } kLocales[] = {{"LANG=C.UTF-8", "C:\\X\xE2\x86\x90[2J\\"}, {"LANG=C", "C:\\X\\x1b[2J\\"}};
+  for (const auto& locale : kLocales) {
+    SCOPED_TRACE(locale.locale);
+    for (const char* mode : {"--show", "--check"}) {
+      PtyOptions command = options;
+      command.argv = {program, mode};
+      command.environment = {locale.locale};
+      DetachedRun run;
+      ASSERT_TRUE(run_without_terminal(command, &run));
+      EXPECT_EQ(run.standard_output.find('\x1b'), std::string::npos) << run.standard_output;
+      EXPECT_EQ(run.standard_output.find('\x07'), std::string::npos) << run.standard_output;
+      if (std::string(mode) == "--show") {
+        EXPECT_NE(run.standard_output.find(locale.shown), std::string::npos) << run.standard_output;
+      }
+    }
+  }
 }
 
 // The directory of PATH that holds an executable `name`, or "".

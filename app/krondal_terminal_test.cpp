@@ -201,6 +201,13 @@ TEST_F(KrondalTerminalTest, ATerminalThatCannotBeUsedGetsTheDisplayErrorLineAndW
        "The terminal type TERM=no-such-terminal is unknown; KRONDAL needs one that can place "
        "the cursor"},
       {25, 80, "", {}, "TERM is not set; KRONDAL needs a terminal type that can place the cursor"},
+      // A control byte of TERM's value is shown, not sent (← and • in the UTF-8 locale).
+      {25,
+       80,
+       "x\x1b]0;T\x07",
+       {},
+       "The terminal type TERM=x\xE2\x86\x90]0;T\xE2\x80\xA2 is unknown; KRONDAL needs one that "
+       "can place the cursor"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.why);

@@ -9,9 +9,11 @@
 #include "app/program_options.h"
 #include "app/program_path.h"
 #include "app/settings_commands.h"
+#include "app/standard_output.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_locale.h"
 
 namespace {
 
@@ -35,18 +37,32 @@ int run_screens(std::string* own_path, const std::vector<char*>& operands) {
   return status;
 }
 
+// The path every mode finds the settings table by (app/program_path.h): the program's own
+// path, the file the system runs rather than the command as typed, so that the table and
+// the first run's paths are those of the program's directory however it was started; or,
+// with --table, a path in the table's directory. False after the refusal of --table.
+bool table_finding_path(const CommandLine& line, const char* typed, std::string* path) {
+  *path = running_program_path(typed);
+  if (!line.table) return true;
+  std::string problem;
+  if (table_program_path(*line.table, path->c_str(), path, &problem)) return true;
+  print_error(problem, stderr);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages and stored texts are shown in the locale's character set.
+  use_terminal_ctype();
   const CommandLine line = parse_command_line(argc, argv);
   if (const std::optional<int> status = answer_printing_mode(line, stdout, stderr)) {
     return *status;
   }
 
-  // The program's own path is the file the system runs, not the command as typed: the
-  // settings table and the first run's paths are then those of the program's directory
-  // however it was started.
-  std::string own_path = running_program_path(argc > 0 ? argv[0] : nullptr);
+  std::string own_path;
+  if (!table_finding_path(line, argc > 0 ? argv[0] : nullptr, &own_path)) return kStatusFailed;
+  const bool name_file = line.table.has_value();
   switch (chosen_mode(line, std::getenv(kFrontendVariable))) {
     case ProgramMode::kText: {
       std::vector<char*> arguments = program_arguments(&own_path, line.operands);
@@ -54,13 +70,15 @@ int main(int argc, char** argv) {
                                stdout, stderr);
     }
     case ProgramMode::kShow:
-      return show_settings(own_path.c_str(), line.json, cp437_glyph, stdout, stderr);
+      return show_settings(own_path.c_str(), line.json, cp437_glyph, stdout, stderr, name_file);
     case ProgramMode::kCheck:
       return check_settings(own_path.c_str(), cp437_glyph, stdout, stderr);
     case ProgramMode::kSet: {
-      const SetRequest request{line.assignments, line.user_name,
-                               line.operands.empty() ? nullptr : line.operands[0]};
-      return set_settings(own_path.c_str(), request, stderr);
+      SetRequest request{line.assignments, line.user_name,
+                         line.operands.empty() ? nullptr : line.operands[0]};
+      request.dry_run = line.dry_run;
+      request.name_repeated = line.name_repeated;
+      return set_settings(own_path.c_str(), request, stdout, stderr);
     }
     case ProgramMode::kScreens:
     case ProgramMode::kHelp:

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "platform/control_glyphs.h"
+
 namespace {
 
 constexpr unsigned char kFirstHighByte = 128;
-constexpr unsigned char kDelete = 127;
-constexpr unsigned char kFirstPrintable = 32;
 
 void append_utf8(char32_t code_point, std::string* text) {
   if (code_point < 0x80) {
@@ -30,6 +30,8 @@ std::string pc_text_as_utf8(std::string_view bytes, GlyphOf glyph) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= kFirstHighByte) {
       append_utf8(glyph(byte), &text);
+    } else if (is_control_byte(byte)) {
+      append_control_glyph(byte, glyph(byte), &text);
     } else {
       text.push_back(c);
     }
@@ -50,7 +52,7 @@ std::string json_string(std::string_view bytes, GlyphOf glyph) {
       text += "\\n";
     } else if (c == '\r') {
       text += "\\r";
-    } else if (byte < kFirstPrintable || byte == kDelete) {
+    } else if (is_control_byte(byte)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       text += escape;

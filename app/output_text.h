@@ -8,8 +8,10 @@
 
 #include "app/settings_commands.h"
 
-// `bytes` with every byte from 128 up replaced by its glyph (`glyph`) in UTF-8; ASCII
-// bytes stay as they are.
+// `bytes` with every byte from 128 up replaced by its glyph (`glyph`) in UTF-8, and every
+// control byte (below 32, and 127) by its glyph in the locale's character set, or "\xHH"
+// where the locale lacks it (platform/control_glyphs.h): nothing of the text acts on a
+// terminal. The other ASCII bytes stay as they are.
 std::string pc_text_as_utf8(std::string_view bytes, GlyphOf glyph);
 
 // `bytes` as a JSON string with its quotes: '"' and '\' escaped, control bytes (below 32,

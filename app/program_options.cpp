@@ -9,7 +9,22 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kNameOption = "--name";
-constexpr std::string_view kNameOptionWithText = "--name=";
+constexpr std::string_view kTableOption = "--table";
+constexpr std::string_view kDryRunOption = "--dry-run";
+constexpr std::string_view kJsonOption = "--json";
+
+// The options that take a word: "--name TEXT" or "--name=TEXT", "--table PATH" or
+// "--table=PATH". An option without one (--show, --json) takes no "=".
+struct WordOption {
+  std::string_view name;
+  const char* needs;  // what its word is, for the usage error
+  std::optional<std::string> CommandLine::*word;
+};
+
+constexpr WordOption kWordOptions[] = {
+    {kNameOption, "a text", &CommandLine::user_name},
+    {kTableOption, "a path", &CommandLine::table},
+};
 
 struct ModeOption {
   const char* long_name;
@@ -27,9 +42,10 @@ constexpr const char* kUsage =
     "Usage: krondal [--] [directory]\n"
     "       krondal --text [--] [directory]\n"
     "       krondal --show [--json]\n"
-    "       krondal --set NAME=VALUE... [--name TEXT [directory]]\n"
+    "       krondal --set [--dry-run] NAME=VALUE... [--name TEXT [directory]]\n"
     "       krondal --check\n"
     "       krondal --help | --version\n"
+    "Each but the last also takes --table PATH.\n"
     "Creates and edits the settings of TIRVEK in tirveksu.db, beside the program.\n"
     "\n"
     "  directory      used only when the settings table is created: the RAMdisk\n"
@@ -39,12 +55,18 @@ constexpr const char* kUsage =
     "                 answers read as lines from standard input (screen readers,\n"
     "                 braille, serial consoles, TERM=dumb, scripts); also chosen by\n"
     "                 KRONDAL_FRONTEND=text\n"
-    "  --show         print the settings as the summary shows them\n"
+    "  --table PATH   the settings table PATH (a file tirveksu.db) or the one in the\n"
+    "                 directory PATH, not the one beside the program; its directory\n"
+    "                 then stands for the program's\n"
+    "  --show         print the settings as the summary shows them (with --table,\n"
+    "                 the table's file first)\n"
     "  --json         with --show: one JSON object, keyed by the setting names\n"
     "  --set          check each NAME=VALUE as its screen would and store them all\n"
-    "                 in one save, or none when one is refused\n"
-    "  --name TEXT    with --set: a missing table is created with the first run's\n"
-    "                 defaults and this user's name\n"
+    "                 in one save, or none when one is refused; prints each change\n"
+    "                 as NAME: OLD -> NEW, and writes nothing when nothing changes\n"
+    "  --dry-run      with --set: check and print the changes, write nothing\n"
+    "  --name TEXT    with --set (also --name=TEXT): a missing table is created with\n"
+    "                 the first run's defaults and this user's name\n"
     "  --check        check that the table holds one record the screens would accept\n"
     "  -h, --help     show this text and end\n"
     "  -V, --version  show the version and end\n"
@@ -56,8 +78,14 @@ constexpr const char* kUsage =
     "  path_tirvekhp: a drive and directory.\n"
     "--show --json also gives program_type and name.\n"
     "\n"
+    "Exit status: 0 done (--set: changed or not), 1 refused or failed, 2 usage.\n"
     "Without --text the terminal must be at least 80 columns by 25 rows.\n"
-    "See krondal(1).\n";
+    "See krondal(1).\n"
+    "\n"
+    "Examples:\n"
+    "  krondal --set help_system=no mouse=yes mouse_verpix=12\n"
+    "  krondal --set --dry-run path_tirvekhp='E:\\HELP'\n"
+    "  krondal --table ~/tirvek --show\n";
 
 // The project's version, given by the build.
 constexpr const char* kVersionLine = "krondal " KRONDAL_VERSION "\n";
@@ -122,20 +150,24 @@ class Parser {
       }
     }
     if (line_.json && mode != ProgramMode::kShow) fail("'--json' goes only with '--show'");
+    if (line_.dry_run && mode != ProgramMode::kSet) fail("'--dry-run' goes only with '--set'");
     if (line_.user_name && mode != ProgramMode::kSet) fail("'--name' goes only with '--set'");
     if ((mode == ProgramMode::kShow || mode == ProgramMode::kCheck) && !line_.operands.empty()) {
       fail(quoted(option_name(mode)) + " takes no directory: " + quoted(line_.operands[0]));
     }
-    if (mode == ProgramMode::kSet) {
-      if (line_.assignments.empty() && !line_.user_name) fail("'--set' needs NAME=VALUE");
-      if (line_.operands.size() > 1) fail("one directory at most: " + quoted(line_.operands[1]));
-      if (!line_.operands.empty() && !line_.user_name) {
-        fail("a directory goes only with '--name': " + quoted(line_.operands[0]));
-      }
-    }
+    if (mode == ProgramMode::kSet) check_set_words();
   }
 
  private:
+  // --set needs a setting or a name, and takes a directory only with the name.
+  void check_set_words() {
+    if (line_.assignments.empty() && !line_.user_name) fail("'--set' needs NAME=VALUE");
+    if (line_.operands.size() > 1) fail("one directory at most: " + quoted(line_.operands[1]));
+    if (!line_.operands.empty() && !line_.user_name) {
+      fail("a directory goes only with '--name': " + quoted(line_.operands[0]));
+    }
+  }
+
   static bool is_printing(const ModeOption* mode_option) {
     return mode_option != nullptr &&
            (mode_option->mode == ProgramMode::kHelp || mode_option->mode == ProgramMode::kVersion);
@@ -162,24 +194,51 @@ class Parser {
       options_ended_ = true;
     } else if (mode_option != nullptr) {
       take_mode(mode_option->mode);
-    } else if (word == "--json") {
+    } else if (word == kJsonOption) {
       line_.json = true;
-    } else if (word == kNameOption) {
-      take_name_text(argc, argv, index);
-    } else if (word.starts_with(kNameOptionWithText)) {
-      line_.user_name = std::string(word.substr(kNameOptionWithText.size()));
+    } else if (word == kDryRunOption) {
+      line_.dry_run = true;
+    } else if (const WordOption* option = find_word_option(word)) {
+      take_word(*option, word, argc, argv, index);
     } else {
       fail("unknown option " + quoted(word));
     }
   }
 
-  // The word after --name is its text, whatever it is.
-  void take_name_text(int argc, char** argv, int* index) {
-    if (*index + 1 >= argc || argv[*index + 1] == nullptr) {
-      fail("option '--name' needs a text");
-    } else {
-      line_.user_name = argv[++*index];
+  static const WordOption* find_word_option(std::string_view word) {
+    for (const WordOption& option : kWordOptions) {
+      if (word == option.name ||
+          (word.starts_with(option.name) && word.size() > option.name.size() &&
+           word[option.name.size()] == '=')) {
+        return &option;
+      }
     }
+    return nullptr;
+  }
+
+  // The word of an option: after its "=", or else the next word, whatever it is. A second
+  // --name is refused as a second value of a setting is (by --set, status 1); a second
+  // --table is a usage error.
+  void take_word(const WordOption& option, std::string_view word, int argc, char** argv,
+                 int* index) {
+    std::string text;
+    if (word.size() > option.name.size()) {
+      text = std::string(word.substr(option.name.size() + 1));
+    } else if (*index + 1 >= argc || argv[*index + 1] == nullptr) {
+      fail("option " + quoted(option.name) + " needs " + option.needs);
+      return;
+    } else {
+      text = argv[++*index];
+    }
+    std::optional<std::string>& taken = line_.*option.word;
+    if (taken && option.word == &CommandLine::user_name) {
+      line_.name_repeated = true;
+    } else if (taken) {
+      fail(quoted(option.name) + " is given twice");
+    } else if (text.empty() && option.word == &CommandLine::table) {
+      fail("option " + quoted(option.name) + " needs " + option.needs);
+    }
+    if (!taken) taken = text;
   }
 
   void take_mode(ProgramMode mode) {

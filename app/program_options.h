@@ -3,17 +3,23 @@
 //   krondal [--] [directory]                     the screens (directory: a first run's)
 //   krondal --text [--] [directory]              the same as lines of text
 //   krondal --show [--json]                      the settings, as text or one JSON object
-//   krondal --set NAME=VALUE... [--name TEXT [directory]]
+//   krondal --set [--dry-run] NAME=VALUE... [--name TEXT [directory]]
 //                                                settings changed by the screens' rules
 //   krondal --check                              is the table as the screens keep it?
 //   krondal --help | -h,  krondal --version | -V
+// Every mode but --help and --version also takes --table PATH: the settings table there
+// instead of the one beside the program (see app/program_path.h, table_program_path).
 //
 // Rules:
 //  1. Every word beginning with "-" before a "--" is an option; any other such word is a
 //     usage error. A "--" ends the options: what follows is taken as it stands (a
 //     directory whose name begins with "-" is passed after it).
 //  2. The options may come in any order. At most one of --help, --version, --text,
-//     --show, --set and --check; --json goes only with --show, --name only with --set.
+//     --show, --set and --check; --json goes only with --show, --name and --dry-run only
+//     with --set. An option that takes a word takes it as the next word or after "="
+//     (--name=TEXT, --table=PATH); the others take no "=" (--show= is unknown). --table
+//     may be given once and not empty; a second --name is refused by --set (as a setting
+//     given twice), not as a usage error.
 //  3. --help and --version stand alone: a further word (before or after) is a usage
 //     error, "'--help' takes no further argument", as krondal-tbl has it; an error found
 //     in a word before the option is named instead.
@@ -39,7 +45,10 @@ enum class ProgramMode { kScreens, kText, kHelp, kVersion, kShow, kSet, kCheck }
 struct CommandLine {
   ProgramMode mode = ProgramMode::kScreens;
   bool json = false;                     // --json
-  std::optional<std::string> user_name;  // --name TEXT
+  bool dry_run = false;                  // --dry-run
+  std::optional<std::string> user_name;  // --name TEXT (the first given)
+  bool name_repeated = false;            // --name given more than once
+  std::optional<std::string> table;      // --table PATH
   std::vector<std::string> assignments;  // --set's NAME=VALUE words, in order
   std::vector<char*> operands;           // the other words, in order (the directory first)
   std::string error;                     // what makes it a usage error; empty when none

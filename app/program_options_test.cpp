@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -149,6 +150,76 @@ TEST(ProgramOptionsTest, AWrongCommandLineIsOneLineNamingWhatIsWrongAndStatusTwo
     EXPECT_EQ(a.out, "");
     EXPECT_EQ(a.err, std::string("krondal: ") + c.line + "; see 'krondal --help'\n");
   }
+}
+
+TEST(ProgramOptionsTest, TableDryRunAndASecondNameAreRead) {
+  using Words = std::vector<std::string>;
+  const struct {
+    Words words;
+    ProgramMode mode;
+    std::optional<std::string> table;
+    bool dry_run;
+    bool name_repeated;
+  } kCases[] = {
+      {{"krondal", "--table", "/opt/tirvek"}, ProgramMode::kScreens, "/opt/tirvek", false, false},
+      {{"krondal", "--table=/t/tirveksu.db", "--show"},
+       ProgramMode::kShow,
+       "/t/tirveksu.db",
+       false,
+       false},
+      {{"krondal", "--check", "--table", "--x"}, ProgramMode::kCheck, "--x", false, false},
+      {{"krondal", "--set", "--dry-run", "mouse=no"}, ProgramMode::kSet, {}, true, false},
+      {{"krondal", "--set", "--name", "Ann", "--name=Bob"}, ProgramMode::kSet, {}, false, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.line.error, "");
+    EXPECT_EQ(a.status, std::nullopt);
+    EXPECT_EQ(a.line.mode, c.mode);
+    EXPECT_EQ(a.line.table, c.table);
+    EXPECT_EQ(a.line.dry_run, c.dry_run);
+    EXPECT_EQ(a.line.name_repeated, c.name_repeated);
+  }
+  // The first name given is kept; --set refuses the second.
+  EXPECT_EQ(answer({"krondal", "--set", "--name", "Ann", "--name=Bob"}).line.user_name, "Ann");
+
+  const struct {
+    Words words;
+    const char* line;
+  } kWrong[] = {
+      {{"krondal", "--dry-run"}, "'--dry-run' goes only with '--set'"},
+      {{"krondal", "--show", "--dry-run"}, "'--dry-run' goes only with '--set'"},
+      {{"krondal", "--show", "--table"}, "option '--table' needs a path"},
+      {{"krondal", "--show", "--table="}, "option '--table' needs a path"},
+      {{"krondal", "--table", "a", "--table", "b"}, "'--table' is given twice"},
+      {{"krondal", "--table", "a", "--help"}, "'--help' takes no further argument"},
+      {{"krondal", "--show=yes"}, "unknown option '--show=yes'"},
+      {{"krondal", "--names=Bob"}, "unknown option '--names=Bob'"},
+      {{"krondal", "--dry-run=1", "--set", "a=b"}, "unknown option '--dry-run=1'"},
+  };
+  for (const auto& c : kWrong) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    const Answer a = answer(c.words);
+    EXPECT_EQ(a.status, 2);
+    EXPECT_EQ(a.err, std::string("krondal: ") + c.line + "; see 'krondal --help'\n");
+  }
+}
+
+TEST(ProgramOptionsTest, TheHelpEndsWithExamplesAndNamesTheNewOptions) {
+  const Answer a = answer({"krondal", "--help"});
+  for (const char* option : {"--table PATH", "--dry-run", "--name=TEXT", "Exit status:"}) {
+    EXPECT_NE(a.out.find(option), std::string::npos) << option;
+  }
+  const std::size_t examples = a.out.rfind("\nExamples:\n");
+  ASSERT_NE(examples, std::string::npos);
+  EXPECT_EQ(std::count(a.out.begin() + static_cast<long>(examples), a.out.end(), '\n'), 5);
+}
+
+TEST(ProgramOptionsTest, AUsageErrorShowsNoControlByteOfTheWordItNames) {
+  const Answer a = answer({"krondal", "--\x1b]0;X\x07"});
+  EXPECT_EQ(a.status, 2);
+  EXPECT_EQ(a.err, "krondal: unknown option '--\\x1b]0;X\\x07'; see 'krondal --help'\n");
 }
 
 TEST(ProgramOptionsTest, AnOutputThatCannotBeWrittenEndsWithOneAndSaysWhy) {

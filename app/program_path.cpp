@@ -1,18 +1,70 @@
 #include "app/program_path.h"
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/setting_rules.h"
 #include "app/settings_layout.h"
+#include "table/table_name.h"
 
 namespace {
 
 bool is_directory_separator(char c) { return c == '\\' || c == '/'; }
 
+bool is_directory(const std::string& path) {
+  struct stat status = {};
+  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+// The directory that --table's `path` names: the path itself, or the directory of a
+// tirveksu.db file. False when the path is neither.
+bool table_directory(const std::string& path, std::string* directory) {
+  if (is_directory(path)) {
+    *directory = path;
+    return true;
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (file != std::string(kSettingsTableBaseName) + kTableFileSuffix) return false;
+  *directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return true;
+}
+
 }  // namespace
+
+bool table_program_path(const std::string& table_path, const char* program_path,
+                        std::string* stand_in, std::string* problem) {
+  std::string directory;
+  if (!table_directory(table_path, &directory)) {
+    *problem = "--table " + quoted(table_path) + " is neither a directory nor a file named " +
+               kSettingsTableBaseName + kTableFileSuffix;
+    return false;
+  }
+  char* real = realpath(directory.c_str(), nullptr);
+  if (real == nullptr) {
+    *problem =
+        "--table " + quoted(table_path) + ": " + quoted(directory) + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string real_directory = real;
+  std::free(real);
+  if (!is_directory(real_directory)) {
+    *problem = "--table " + quoted(table_path) + ": " + quoted(directory) + " is not a directory";
+    return false;
+  }
+  const ProgramPath program = split_program_path(program_path);
+  *stand_in = real_directory + (real_directory.ends_with('/') ? "" : "/") + program.file_name +
+              program.extension;
+  return true;
+}
 
 std::string running_program_path(const char* typed, const char* program_link) {
   // readlink does not say whether the target was cut to the buffer, so a target that

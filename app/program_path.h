@@ -29,6 +29,16 @@ constexpr const char* kRunningProgramLink = "/proc/self/exe";
 // `typed`, the path as the program was started with it; a null `typed` gives "".
 std::string running_program_path(const char* typed, const char* program_link = kRunningProgramLink);
 
+// The program's path as the settings table at `table_path` (krondal --table PATH) needs it:
+// the real path of the table's directory followed by the program's file name (that of
+// `program_path`), so that every rule of the program's directory (the table's name, a long
+// directory entered, the first run's data paths) holds for the table's directory, and the
+// table is found, or made, at the named place. `table_path` is a directory, or a file
+// named tirveksu.db (which need not exist yet) in one. False, with `problem` saying why,
+// when it is neither or its directory cannot be resolved.
+bool table_program_path(const std::string& table_path, const char* program_path,
+                        std::string* stand_in, std::string* problem);
+
 // A null path (a program started without argv[0]) splits like an empty one.
 ProgramPath split_program_path(const char* path);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -81,6 +82,53 @@ TEST(ProgramPathTest, TheRunningProgramsPathIsTheFileTheSystemNamesElseThePathAs
   // The test program itself, as the system knows it.
   EXPECT_EQ(running_program_path("app_tests"),
             std::filesystem::read_symlink(kRunningProgramLink).string());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ProgramPathTest, TableIsADirectoryOrItsTirveksuDbAndStandsForTheProgramsDirectory) {
+  char pattern[] = "/tmp/krondal_table_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = std::filesystem::canonical(pattern).string();
+  std::filesystem::create_directory(dir + "/tirvek");
+  std::filesystem::create_directory_symlink(dir + "/tirvek", dir + "/link");
+  { std::ofstream(dir + "/file") << "x"; }
+  const std::string old_cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir);
+  const struct {
+    std::string path;
+    const char* stand_in;  // after the scratch directory; null: refused
+    std::string problem;
+  } kCases[] = {
+      {dir + "/tirvek", "/tirvek/krondal", ""},
+      {dir + "/tirvek/", "/tirvek/krondal", ""},
+      {"tirvek", "/tirvek/krondal", ""},                     // relative
+      {dir + "/tirvek/tirveksu.db", "/tirvek/krondal", ""},  // need not exist yet
+      {"link/tirveksu.db", "/tirvek/krondal", ""},           // the real directory
+      {"tirveksu.db", "/krondal", ""},
+      {dir + "/tirvek/other.db", nullptr,
+       "--table '" + dir + "/tirvek/other.db' is neither a directory nor a file named tirveksu.db"},
+      {"none/tirveksu.db", nullptr,
+       "--table 'none/tirveksu.db': 'none': No such file or directory"},
+      {"file/tirveksu.db", nullptr, "--table 'file/tirveksu.db': 'file' is not a directory"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    std::string stand_in;
+    std::string problem;
+    const bool taken = table_program_path(c.path, "/usr/local/bin/krondal", &stand_in, &problem);
+    EXPECT_EQ(taken, c.stand_in != nullptr);
+    if (c.stand_in != nullptr) {
+      EXPECT_EQ(stand_in, dir + c.stand_in);
+      // The table lies there, and the first run's data paths name its directory.
+      EXPECT_EQ(settings_table_name(stand_in.c_str()),
+                stand_in.substr(0, stand_in.size() - 7) + "tirveksu");
+      EXPECT_EQ(program_directory(stand_in.c_str()),
+                stand_in.substr(0, stand_in.size() - 7) + "\\");
+    } else {
+      EXPECT_EQ(problem, c.problem);
+    }
+  }
+  std::filesystem::current_path(old_cwd);
   std::filesystem::remove_all(dir);
 }
 

@@ -43,3 +43,13 @@ const SettingName* setting_of_field(int16_t field) {
   }
   return nullptr;
 }
+
+std::string setting_name_list() {
+  std::string list;
+  for (const SettingName& setting : kSettingNames) {
+    if (setting.kind == SettingKind::kFixedText) continue;
+    if (!list.empty()) list += ", ";
+    list += setting.name;
+  }
+  return list;
+}

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 enum class SettingKind {
@@ -51,5 +52,9 @@ const SettingName* find_setting(std::string_view name);
 
 // The setting of field `field`, or none.
 const SettingName* setting_of_field(int16_t field);
+
+// The names --set takes (every setting but program_type and name), in field order, joined
+// by ", ": for the refusal of a name that is none of them.
+std::string setting_name_list();
 
 #endif  // KRONDAL_APP_SETTING_NAMES_H_

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(SettingRulesTest, ASensitivityEntryGivesItsLeadingNumberOrNothing) {
@@ -18,6 +20,31 @@ TEST(SettingRulesTest, ASensitivityEntryGivesItsLeadingNumberOrNothing) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(sensitivity_from_entry(c.entry, c.stored), c.number) << c.entry << " " << c.stored;
+  }
+}
+
+TEST(SettingRulesTest, ANameTakesPrintableAsciiAndWhiteSpaceOnly) {
+  const struct {
+    const char* entry;
+    bool taken;
+    const char* kept;  // what is left of the name when it is taken
+  } kCases[] = {
+      {"  Ann Smith\t ", true, "Ann Smith"},
+      {"A~z", true, "A~z"},            // 126, the last printable character
+      {"Ann\x7f", false, nullptr},     // DEL
+      {"A\x7fnn", false, nullptr},     // DEL inside
+      {"Ann\x1b[2J", false, nullptr},  // a control byte
+      {"Ann\x89", false, nullptr},     // beyond ASCII
+      {"An", false, nullptr},          // too short
+      {"  An  ", false, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.entry);
+    std::string name = c.entry;
+    EXPECT_EQ(take_user_name(name.data()), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(std::string(name.c_str()), c.kept);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "app/settings_layout.h"
 #include "app/settings_table_file.h"
 #include "app/standard_output.h"
+#include "platform/control_glyphs.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ using Findings = std::vector<std::string>;
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 // The fields as the settings table has them: count, names, types.
-void check_layout(Findings* findings) {
+void check_layout(GlyphOf glyph, Findings* findings) {
   const int16_t count = tFieldCount(settings_table);
   if (count != kSettingsFieldCount) {
     findings->push_back("the table has " + std::to_string(count) + " fields, not the " +
@@ -41,12 +42,12 @@ void check_layout(Findings* findings) {
     const char* stored_type = tFieldType(settings_table, field, type);
     const std::string number = "field " + std::to_string(field);
     if (stored_name == nullptr || std::strcmp(stored_name, kSettingsFieldNames[field - 1]) != 0) {
-      findings->push_back(number + " is named " + quoted(name) + ", not " +
+      findings->push_back(number + " is named " + quoted(pc_text_as_utf8(name, glyph)) + ", not " +
                           quoted(kSettingsFieldNames[field - 1]));
     }
     if (stored_type == nullptr || std::strcmp(stored_type, kSettingsFieldTypes[field - 1]) != 0) {
-      findings->push_back(number + " has the type " + quoted(type) + ", not " +
-                          quoted(kSettingsFieldTypes[field - 1]));
+      findings->push_back(number + " has the type " + quoted(pc_text_as_utf8(type, glyph)) +
+                          ", not " + quoted(kSettingsFieldTypes[field - 1]));
     }
   }
 }
@@ -99,7 +100,7 @@ std::string check_value(const SettingName& setting, GlyphOf glyph) {
 
 Findings check_table(GlyphOf glyph) {
   Findings findings;
-  check_layout(&findings);
+  check_layout(glyph, &findings);
   if (!findings.empty()) return findings;
   const int32_t records = tRecCount(settings_table);
   if (records != kRecordsOfSettings) {
@@ -127,9 +128,12 @@ int check_settings(const char* program_path, GlyphOf glyph, std::FILE* out, std:
     tClose(settings_table);
     settings_table = nullptr;
   }
+  // The file's name is the directory's as the system gives it; the findings show stored
+  // texts already as the PC does.
+  const std::string file = without_control_bytes(table.file, glyph);
   std::string text;
-  for (const std::string& finding : findings) text += table.file + ": " + finding + "\n";
-  if (findings.empty()) text = table.file + ": settings OK\n";
+  for (const std::string& finding : findings) text += file + ": " + finding + "\n";
+  if (findings.empty()) text = file + ": settings OK\n";
   const int status = print_output(text, out, err);
   return findings.empty() ? status : kStatusFailed;
 }

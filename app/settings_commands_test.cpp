@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,11 +51,14 @@ class SettingsCommandsTest : public AppTest {
     return Outcome{status, out.text(), err.text()};
   }
   Outcome set(const std::vector<std::string>& assignments,
-              std::optional<std::string> name = std::nullopt, const char* directory = nullptr) {
+              std::optional<std::string> name = std::nullopt, const char* directory = nullptr,
+              bool dry_run = false) {
+    CapturedStream out;
     CapturedStream err;
-    const int status =
-        set_settings(program_.c_str(), SetRequest{assignments, name, directory}, err.stream());
-    return Outcome{status, "", err.text()};
+    SetRequest request{assignments, name, directory};
+    request.dry_run = dry_run;
+    const int status = set_settings(program_.c_str(), request, out.stream(), err.stream());
+    return Outcome{status, out.text(), err.text()};
   }
 
   // Changes single fields of the table's record as another program may have written them
@@ -381,7 +385,12 @@ TEST_F(SettingsCommandsTest, ARefusedValueNamesTheSettingAndTheRuleAndNothingIsW
     std::optional<std::string> name;
     const char* err;  // after "krondal: "
   } kCases[] = {
-      {{"help=no"}, {}, "no setting is called 'help'; see 'krondal --help'"},
+      {{"help=no"},
+       {},
+       "no setting is called 'help' (the settings: mouse, monochrome_display, ramdisk, "
+       "ramdisk_path, path_tirvekmn, path_tirvekln, path_tirvekhk, path_tirvekck, "
+       "path_tirvekhp, mouse_verpix, mouse_horpix, mouse_wverpix, mouse_whorpix, help_system, "
+       "error_checking, maximum_program_size)"},
       {{"name=Eve"},
        {},
        "name cannot be changed: it is given once, with --name, when the table is made"},
@@ -484,7 +493,8 @@ TEST_F(SettingsCommandsTest, ASaveThatFailsIsReportedAndLeavesTheTableAsItWas) {
   const auto set_with_writes_cut_short = [this] {
     ignore_leaks_from_here_on();
     cut_writes_short();
-    std::exit(set_settings(program_.c_str(), SetRequest{{"help_system=no"}, {}, nullptr}, stderr));
+    std::exit(set_settings(program_.c_str(), SetRequest{{"help_system=no"}, {}, nullptr}, stdout,
+                           stderr));
   };
   EXPECT_EXIT(set_with_writes_cut_short(), testing::ExitedWithCode(1),
               testing::MatchesRegex("krondal: cannot save the settings in .*tirveksu\\.db: "
@@ -609,6 +619,193 @@ TEST_F(SettingsCommandsTest, WhatSetStoresCheckPassesAndShowShows) {
   EXPECT_EQ(lines[5], " M(1). Vertical sensitivity in WordPerfect:   42");
   EXPECT_EQ(lines[10], " R(1). Ramdisk Drive and Directory:         R:\\");
   EXPECT_EQ(lines[13], " 3. Path for TIRVEKHK: h:\\hk\\");
+}
+
+// ---- control bytes, idempotent and dry --set ----
+
+// The locale of the character classes, set for one test and put back after it.
+class ScopedCtype {
+ public:
+  explicit ScopedCtype(const char* locale) : kept_(std::setlocale(LC_CTYPE, nullptr)) {
+    ok_ = std::setlocale(LC_CTYPE, locale) != nullptr;
+  }
+  ~ScopedCtype() { std::setlocale(LC_CTYPE, kept_.c_str()); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string kept_;
+  bool ok_ = false;
+};
+
+TEST_F(SettingsCommandsTest, AStoredControlByteIsShownAsItsGlyphNeverWrittenAsItIs) {
+  // An Esc that clears the screen, a title sequence ended by BEL, and DEL; TIRVEKLN's path
+  // lacks its final backslash, so that --check quotes it.
+  SettingsValues values;
+  values.paths[0] = "C:\\X\x1b[2J\\";
+  values.paths[1] = "C:\\\x1b]0;X\x07\x7f";
+  make_settings_table(values);
+  const struct {
+    const char* locale;
+    const char* clear;  // how ESC [2J shows
+    const char* title;  // how ESC ]0;X BEL DEL shows
+  } kCases[] = {
+      // test_glyph: byte b is U+0100 + b, U+011B in UTF-8 for ESC.
+      {"C.UTF-8", "\xC4\x9B[2J", "\xC4\x9B]0;X\xC4\x87\xC5\xBF"},
+      {"C", "\\x1b[2J", "\\x1b]0;X\\x07\\x7f"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.locale);
+    ScopedCtype ctype(c.locale);
+    if (!ctype.ok()) continue;
+    const std::vector<std::string> lines = lines_of(show().out);
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[6], std::string(" 1. Path for TIRVEKMN: C:\\X") + c.clear + "\\");
+    EXPECT_EQ(lines[7], std::string(" 2. Path for TIRVEKLN: C:\\") + c.title);
+    const std::string checked = check().out;
+    EXPECT_NE(checked.find(std::string("'C:\\") + c.title + "'"), std::string::npos) << checked;
+    for (const std::string& text : {show().out, checked}) {
+      for (const char byte : {'\x1b', '\x07', '\x7f'}) {
+        EXPECT_EQ(text.find(byte), std::string::npos) << text;
+      }
+    }
+  }
+  // JSON keeps its own escapes.
+  EXPECT_NE(show(true).out.find("\"C:\\\\\\u001b]0;X\\u0007\\u007f\""), std::string::npos);
+}
+
+TEST_F(SettingsCommandsTest, SetSaysWhatItChangesAndWritesNothingWhenNothingChanges) {
+  make_settings_table(SettingsValues{.verpix = 5});
+  put_short(kFieldMouseHorpix, -32768);  // no value
+  const Outcome changed = set({"help_system=no", "mouse_verpix=12", "mouse_horpix=3",
+                               "error_checking=yes", "path_tirvekhp=E:\\HELP"});
+  EXPECT_EQ(changed.status, 0) << changed.err;
+  EXPECT_EQ(changed.err, "");
+  EXPECT_EQ(changed.out,
+            "help_system: yes -> no\n"
+            "mouse_verpix: 5 -> 12\n"
+            "mouse_horpix: (none) -> 3\n"
+            "path_tirvekhp: 'C:\\WP\\' -> 'E:\\HELP\\'\n");
+
+  // The same again: the table is opened and closed unsaved, so not a byte, not a time.
+  struct stat before = {};
+  ASSERT_EQ(stat(db_file().c_str(), &before), 0);
+  const std::string bytes = file_contents(db_file());
+  const Outcome again = set({"help_system=NO", "mouse_verpix=12", "path_tirvekhp= E:\\HELP\\"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "nothing changed\n");
+  struct stat after = {};
+  ASSERT_EQ(stat(db_file().c_str(), &after), 0);
+  EXPECT_EQ(file_contents(db_file()), bytes);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsCommandsTest, ATableMadeBySetSaysSoAndWhatDiffersFromTheDefaults) {
+  const Outcome made = set({"help_system=no", "error_checking=yes"}, "Ann Smith");
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, db_file() +
+                          ": created with the first run's defaults\n"
+                          "help_system: yes -> no\n");
+}
+
+TEST_F(SettingsCommandsTest, ADryRunChecksAndTellsButWritesNothing) {
+  // A table to be made: nothing is made.
+  const Outcome to_make =
+      set({"mouse=yes", "mouse_verpix=7", "path_tirvekmn=e:\\m"}, "Ann Smith", nullptr, true);
+  EXPECT_EQ(to_make.status, 0) << to_make.err;
+  EXPECT_EQ(to_make.out, db_file() +
+                             ": would be created with the first run's defaults\n"
+                             "mouse: (default) -> yes\n"
+                             "mouse_verpix: (default) -> 7\n"
+                             "path_tirvekmn: (default) -> 'e:\\m\\'\n");
+  EXPECT_FALSE(fs::exists(db_file()));
+
+  make_settings_table(SettingsValues{});
+  const std::string bytes = file_contents(db_file());
+  struct stat before = {};
+  ASSERT_EQ(stat(db_file().c_str(), &before), 0);
+  const struct {
+    std::vector<std::string> assignments;
+    int status;
+    const char* out;
+    const char* err;
+  } kCases[] = {
+      {{"help_system=no", "ramdisk=yes"}, 0, "help_system: yes -> no\nramdisk: no -> yes\n", ""},
+      {{"help_system=yes"}, 0, "nothing changed\n", ""},
+      {{"help_system=perhaps"},
+       1,
+       "",
+       "krondal: help_system: 'perhaps' is refused: the screen "
+       "takes yes or no\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.assignments));
+    const Outcome dry = set(c.assignments, std::nullopt, nullptr, true);
+    EXPECT_EQ(dry.status, c.status);
+    EXPECT_EQ(dry.out, c.out);
+    EXPECT_EQ(dry.err, c.err);
+    struct stat after = {};
+    ASSERT_EQ(stat(db_file().c_str(), &after), 0);
+    EXPECT_EQ(file_contents(db_file()), bytes);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(SettingsCommandsTest, ATableThatCannotBeSavedIsToldBeforeAnyValue) {
+  // A table marked read-only is refused by the engine for every user, root too; so is a
+  // value no screen takes. The table comes first, in a dry run as well.
+  make_settings_table(SettingsValues{});
+  ASSERT_EQ(chmod(db_file().c_str(), 0444), 0);
+  const std::string bytes = file_contents(db_file());
+  for (const bool dry_run : {false, true}) {
+    SCOPED_TRACE(dry_run);
+    const Outcome refused =
+        set({"help_system=perhaps", "nosuch=1"}, std::nullopt, nullptr, dry_run);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err.rfind("krondal: cannot open " + db_file() + ": ", 0), 0u) << refused.err;
+    EXPECT_EQ(refused.err.find("perhaps"), std::string::npos);
+  }
+  EXPECT_EQ(file_contents(db_file()), bytes);
+}
+
+TEST_F(SettingsCommandsTest, ASecondNameIsRefusedAsASecondValueOfASettingIs) {
+  make_settings_table(SettingsValues{});
+  const std::string bytes = file_contents(db_file());
+  SetRequest request{{"help_system=no"}, "Bob", nullptr};
+  request.name_repeated = true;
+  CapturedStream out;
+  CapturedStream err;
+  EXPECT_EQ(set_settings(program_.c_str(), request, out.stream(), err.stream()), 1);
+  EXPECT_EQ(err.text(), "krondal: --name is given twice\n");
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(set({"help_system=no", "help_system=yes"}).err,
+            "krondal: help_system is given twice\n");
+  EXPECT_EQ(file_contents(db_file()), bytes);
+}
+
+TEST_F(SettingsCommandsTest, ShowNamesTheTableFileWhenAskedAndAMessageShowsNoControlByte) {
+  make_settings_table(SettingsValues{});
+  CapturedStream out;
+  CapturedStream err;
+  ASSERT_EQ(show_settings(program_.c_str(), false, test_glyph, out.stream(), err.stream(), true),
+            0);
+  const std::vector<std::string> lines = lines_of(out.text());
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], db_file() + ":");
+  EXPECT_EQ(lines[1], " H. Help System has been selected.");
+  CapturedStream json;
+  ASSERT_EQ(show_settings(program_.c_str(), true, test_glyph, json.stream(), err.stream(), true),
+            0);
+  EXPECT_EQ(json.text().rfind("{\"program_type\":", 0), 0u);
+
+  ScopedCtype ctype("C");
+  const Outcome refused = set({"path_tirvekmn=C:\\\x1b[2J"});
+  EXPECT_EQ(refused.err,
+            "krondal: path_tirvekmn: 'C:\\\\x1b[2J' is refused: only printable ASCII characters "
+            "and white space are taken\n");
 }
 
 }  // namespace

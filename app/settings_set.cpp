@@ -1,9 +1,12 @@
-// krondal --set NAME=VALUE... [--name TEXT [directory]].
+// krondal --set [--dry-run] NAME=VALUE... [--name TEXT [directory]].
 //
-// Every value is checked before anything is written, in two steps: what the value alone
-// decides (before the table is opened), then what depends on the stored values (an empty
-// entry stands for the stored value, as Enter alone does on a screen). Only when nothing
-// was refused are the values written, and the one tClose commits them all.
+// The table is opened first, as it will be saved (tOpen refuses a table that cannot be),
+// so that such a table is reported before any word. Then every value is checked before
+// anything is written, in two steps: what the value alone decides, then what depends on
+// the stored values (an empty entry stands for the stored value, as Enter alone does on a
+// screen). Only when nothing was refused are the values that differ from the stored ones
+// written, and the one tClose commits them all; when none differs the close writes
+// nothing.
 #include <strings.h>
 
 #include <string>
@@ -13,6 +16,7 @@
 #include "app/app_state.h"
 #include "app/field_text.h"
 #include "app/first_run.h"
+#include "app/output_text.h"
 #include "app/program_path.h"
 #include "app/setting_names.h"
 #include "app/setting_rules.h"
@@ -20,6 +24,8 @@
 #include "app/settings_layout.h"
 #include "app/settings_table_file.h"
 #include "app/standard_output.h"
+#include "platform/control_glyphs.h"
+#include "platform/cp437.h"
 #include "platform/video_state.h"
 
 namespace {
@@ -96,7 +102,7 @@ bool read_changes(const std::vector<std::string>& assignments, std::vector<Chang
     const SettingName* setting = find_setting(name);
     std::string problem;
     if (setting == nullptr) {
-      problem = "no setting is called '" + name + "'; see 'krondal --help'";
+      problem = "no setting is called '" + name + "' (the settings: " + setting_name_list() + ")";
     } else if (setting->field == kFieldUserName) {
       problem = "name cannot be changed: it is given once, with --name, when the table is made";
     } else if (setting->kind == SettingKind::kFixedText) {
@@ -205,42 +211,68 @@ bool take_given_name(const std::string& given, std::string* name, std::FILE* err
   return true;
 }
 
-// Opens the table, or creates it with the first run's defaults when it is missing (or
-// holds no record) and a name is given. Leaves settings_table open, or returns false
-// after the refusal.
-bool open_or_create(const SettingsTableFile& table, const std::optional<std::string>& name,
-                    std::FILE* err) {
-  if (!settings_table_missing(table)) {
-    settings_table = tOpen(table.open_name.c_str());
-    if (settings_table == nullptr) {
-      print_error("cannot open " + table.file + ": " + engine_failure_text(), err);
-      return false;
-    }
-    if (tRecCount(settings_table) > 0) {
-      read_text_field(kFieldUserName, value_buffer, kLongestFieldValue);
-      if (name && *name != value_buffer) {
-        print_error(
-            std::string("--name: the table's name is '") + value_buffer + "'; it cannot be changed",
-            err);
-        tClose(settings_table);  // only read: writes nothing
-        settings_table = nullptr;
-        return false;
-      }
-      return true;
-    }
-    tClose(settings_table);
-    settings_table = nullptr;
-    // A table without its record is replaced as the screens replace it: its bytes are
-    // kept first, beside it.
-    if (name && tKeepCopy(table.open_name.c_str()) != 1) {
-      print_error("cannot keep a copy of " + table.file + ": " + engine_failure_text(), err);
-      return false;
-    }
+// What opening found.
+enum class Opened {
+  kTable,     // settings_table is open and holds its record
+  kToCreate,  // no table, or one without its record: made anew only with a name
+  kFailed,    // refused (the line is written)
+};
+
+struct Opening {
+  Opened state = Opened::kFailed;
+  bool replaces_file = false;  // a file without a record stands at the table's name
+};
+
+void release_table() {
+  tClose(settings_table);  // nothing written yet: writes nothing
+  settings_table = nullptr;
+}
+
+bool report_open_failure(const SettingsTableFile& table, std::FILE* err) {
+  print_error("cannot open " + table.file + ": " + engine_failure_text(), err);
+  return false;
+}
+
+// Opens an existing table to be changed: tOpen, which refuses a table that cannot be
+// saved; for a dry run, tExists asks the same without writing, and tOpenRead reads.
+bool open_to_change(const SettingsTableFile& table, bool dry_run, std::FILE* err) {
+  if (dry_run && tExists(table.open_name.c_str()) != 1) return report_open_failure(table, err);
+  settings_table = dry_run ? open_settings_for_reading(table) : tOpen(table.open_name.c_str());
+  return settings_table != nullptr || report_open_failure(table, err);
+}
+
+Opening open_table(const SettingsTableFile& table, bool dry_run, std::FILE* err) {
+  Opening opening;
+  if (settings_table_missing(table)) {
+    opening.state = Opened::kToCreate;
+    return opening;
   }
-  if (!name) {
-    print_error("no settings in " + table.file +
-                    ": the first run needs the user's name; give it with --name TEXT",
-                err);
+  if (!open_to_change(table, dry_run, err)) return opening;
+  if (tRecCount(settings_table) > 0) {
+    opening.state = Opened::kTable;
+    return opening;
+  }
+  release_table();
+  opening = {Opened::kToCreate, true};
+  return opening;
+}
+
+// A given name must be the stored one: it cannot be changed.
+bool name_is_stored(const std::string& name, std::FILE* err) {
+  read_text_field(kFieldUserName, value_buffer, kLongestFieldValue);
+  if (name == value_buffer) return true;
+  print_error("--name: the table's name is '" + pc_text_as_utf8(value_buffer, cp437_glyph) +
+                  "'; it cannot be changed",
+              err);
+  return false;
+}
+
+// Creates the table with the first run's defaults; a file without a record is first kept
+// beside it, as the screens keep it.
+bool create_table(const SettingsTableFile& table, const Opening& opening, const std::string& name,
+                  std::FILE* err) {
+  if (opening.replaces_file && tKeepCopy(table.open_name.c_str()) != 1) {
+    print_error("cannot keep a copy of " + table.file + ": " + engine_failure_text(), err);
     return false;
   }
   settings_table = tCreate(table.open_name.c_str(), kSettingsFieldCount, kSettingsFieldNames,
@@ -249,20 +281,137 @@ bool open_or_create(const SettingsTableFile& table, const std::optional<std::str
     print_error("cannot create " + table.file + ": " + engine_failure_text(), err);
     return false;
   }
-  write_first_run_defaults_named(name->c_str());
+  write_first_run_defaults_named(name.c_str());
   return true;
+}
+
+// A value as the change lines show it.
+std::string number_text(SettingKind kind, int16_t number) {
+  if (kind == SettingKind::kFlag && (number == kFlagYes || number == kFlagNo)) {
+    return number == kFlagYes ? kYes : kNo;
+  }
+  return std::to_string(number);
+}
+
+// In quotes (appended: GCC 12 warns wrongly about "'" + std::string).
+std::string path_text(const std::string& path) {
+  std::string text(1, '\'');
+  text += pc_text_as_utf8(path, cp437_glyph);
+  text += '\'';
+  return text;
+}
+
+std::string new_text(const FieldWrite& write) {
+  return write.kind == SettingKind::kPath ? path_text(write.text)
+                                          : number_text(write.kind, write.number);
+}
+
+// "NAME: OLD -> NEW" when the write changes the stored value, else "".
+std::string change_line(const FieldWrite& write) {
+  const std::string name = setting_of_field(write.field)->name;
+  if (write.kind == SettingKind::kPath) {
+    read_text_field(write.field, value_buffer, kLongestFieldValue);
+    if (write.text == value_buffer) return "";
+    return name + ": " + path_text(value_buffer) + " -> " + new_text(write) + "\n";
+  }
+  int16_t stored = 0;
+  const bool has_value = tGetShort(settings_table, write.field, &stored) == 1;
+  if (has_value && stored == write.number) return "";
+  return name + ": " + (has_value ? number_text(write.kind, stored) : "(none)") + " -> " +
+         new_text(write) + "\n";
+}
+
+// The writes of the changes against the stored values; false after the first refusal.
+bool resolve_all(const std::vector<Change>& changes, std::vector<FieldWrite>* writes,
+                 std::FILE* err) {
+  for (const Change& change : changes) {
+    std::string problem;
+    writes->push_back(resolve(change, &problem));
+    if (!problem.empty()) {
+      print_error(problem, err);
+      return false;
+    }
+  }
+  return true;
+}
+
+// A dry run of a table still to be made: what is given, over the defaults.
+std::string lines_over_defaults(const SettingsTableFile& table,
+                                const std::vector<Change>& changes) {
+  std::string lines =
+      without_control_bytes(table.file) + ": would be created with the first run's defaults\n";
+  for (const Change& change : changes) {
+    if (change.value.empty()) continue;  // the default is kept
+    FieldWrite write{change.setting->field, change.setting->kind, 0, ""};
+    if (write.kind == SettingKind::kFlag) {
+      write.number = flag_value(strcasecmp(change.value.c_str(), kYes) == 0);
+    } else if (write.kind == SettingKind::kSensitivity) {
+      write.number = sensitivity_from_entry(change.value.c_str(), 0);
+    } else {
+      write.text = normalised_path(change.value);
+    }
+    lines += std::string(change.setting->name) + ": (default) -> " + new_text(write) + "\n";
+  }
+  return lines;
+}
+
+// Reads the words (the settings and the name) against what opening found, as the table
+// needs them: the name of a table that has one must be its own, and a table still to be
+// made needs one. False after the first refusal.
+bool words_taken(const SetRequest& request, const SettingsTableFile& table, const Opening& opening,
+                 std::vector<Change>* changes, std::string* name, std::FILE* err) {
+  if (!read_changes(request.assignments, changes, err)) return false;
+  if (request.name_repeated) {
+    print_error("--name is given twice", err);
+    return false;
+  }
+  if (request.user_name && !take_given_name(*request.user_name, name, err)) return false;
+  if (opening.state == Opened::kTable && request.user_name && !name_is_stored(*name, err)) {
+    return false;
+  }
+  if (opening.state == Opened::kToCreate && !request.user_name) {
+    print_error("no settings in " + table.file +
+                    ": the first run needs the user's name; give it with --name TEXT",
+                err);
+    return false;
+  }
+  add_follow_up_entries(changes);
+  return true;
+}
+
+// Writes what differs from the stored values (nothing in a dry run), closes the table
+// (the save, or a close that writes nothing) and prints `lines` and a line per change.
+int change_and_close(const SettingsTableFile& table, const std::vector<Change>& changes,
+                     bool dry_run, std::string lines, std::FILE* out, std::FILE* err) {
+  std::vector<FieldWrite> writes;
+  if (!resolve_all(changes, &writes, err)) {
+    // Nothing is written yet, so the close writes nothing. (A table just made cannot get
+    // here: its defaults pass every check.)
+    release_table();
+    return kStatusFailed;
+  }
+  // Only what differs is written: a table whose values all stay is closed unsaved.
+  for (const FieldWrite& write : writes) {
+    const std::string line = change_line(write);
+    if (line.empty()) continue;
+    lines += line;
+    if (!dry_run) apply(write);
+  }
+  if (lines.empty()) lines = "nothing changed\n";
+
+  const int16_t closed = tClose(settings_table);
+  settings_table = nullptr;
+  if (closed != 0) {
+    print_error("cannot save the settings in " + table.file + ": " + engine_failure_text(), err);
+    return kStatusFailed;
+  }
+  return print_output(lines, out, err);
 }
 
 }  // namespace
 
-int set_settings(const char* program_path, const SetRequest& request, std::FILE* err) {
-  std::vector<Change> changes;
-  if (!read_changes(request.assignments, &changes, err)) return kStatusFailed;
-  std::string name;
-  if (request.user_name && !take_given_name(*request.user_name, &name, err)) {
-    return kStatusFailed;
-  }
-
+int set_settings(const char* program_path, const SetRequest& request, std::FILE* out,
+                 std::FILE* err) {
   // The first run's defaults see the command line and the machine as a run of the
   // screens does: the program's path, the directory, the (unprobed) display and mouse.
   std::string program = program_path == nullptr ? "" : program_path;
@@ -272,32 +421,23 @@ int set_settings(const char* program_path, const SetRequest& request, std::FILE*
   app_state_reset(static_cast<int>(arguments.size() - 1), arguments.data());
   save_video_state();
 
+  // The table first: one that cannot be saved is reported before any word is looked at.
   const SettingsTableFile table = locate_settings_table(program_path);
-  const std::optional<std::string> given_name =
-      request.user_name ? std::optional<std::string>(name) : std::nullopt;
-  if (!open_or_create(table, given_name, err)) return kStatusFailed;
+  const Opening opening = open_table(table, request.dry_run, err);
+  if (opening.state == Opened::kFailed) return kStatusFailed;
 
-  add_follow_up_entries(&changes);
-  std::vector<FieldWrite> writes;
-  for (const Change& change : changes) {
-    std::string problem;
-    writes.push_back(resolve(change, &problem));
-    if (!problem.empty()) {
-      print_error(problem, err);
-      // Nothing is written yet, so the close writes nothing. (A table just made cannot
-      // get here: its defaults pass every check.)
-      tClose(settings_table);
-      settings_table = nullptr;
-      return kStatusFailed;
-    }
-  }
-  for (const FieldWrite& write : writes) apply(write);
-
-  const int16_t closed = tClose(settings_table);
-  settings_table = nullptr;
-  if (closed != 0) {
-    print_error("cannot save the settings in " + table.file + ": " + engine_failure_text(), err);
+  std::vector<Change> changes;
+  std::string name;
+  if (!words_taken(request, table, opening, &changes, &name, err)) {
+    if (settings_table != nullptr) release_table();
     return kStatusFailed;
   }
-  return kStatusDone;
+
+  std::string lines;
+  if (opening.state == Opened::kToCreate) {
+    if (request.dry_run) return print_output(lines_over_defaults(table, changes), out, err);
+    if (!create_table(table, opening, name, err)) return kStatusFailed;
+    lines = without_control_bytes(table.file) + ": created with the first run's defaults\n";
+  }
+  return change_and_close(table, changes, request.dry_run, lines, out, err);
 }

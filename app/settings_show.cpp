@@ -10,6 +10,7 @@
 #include "app/settings_table_file.h"
 #include "app/standard_output.h"
 #include "app/summary_lines.h"
+#include "platform/control_glyphs.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::string json_text(GlyphOf glyph) {
 }  // namespace
 
 int show_settings(const char* program_path, bool json, GlyphOf glyph, std::FILE* out,
-                  std::FILE* err) {
+                  std::FILE* err, bool name_file) {
   const SettingsTableFile table = locate_settings_table(program_path);
   if (settings_table_missing(table)) {
     print_error("no settings table " + table.file + " (the first run of krondal creates it)", err);
@@ -70,6 +71,9 @@ int show_settings(const char* program_path, bool json, GlyphOf glyph, std::FILE*
   std::string text;
   const bool has_record = tRecCount(settings_table) > 0;
   if (has_record) text = json ? json_text(glyph) : summary_text(glyph);
+  if (has_record && name_file && !json) {
+    text = without_control_bytes(table.file, glyph) + ":\n" + text;
+  }
   tClose(settings_table);
   settings_table = nullptr;
   if (!has_record) {

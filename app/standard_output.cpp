@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/control_glyphs.h"
+
 namespace {
 
 constexpr const char* kProgramName = "krondal";
@@ -23,6 +25,8 @@ int print_output(std::string_view text, std::FILE* out, std::FILE* err) {
 }
 
 void print_error(std::string_view message, std::FILE* err) {
-  std::fprintf(err, "%s: %.*s\n", kProgramName, static_cast<int>(message.size()), message.data());
+  // A message may echo a word of the command line, a path or a stored text.
+  const std::string shown = without_control_bytes(message);
+  std::fprintf(err, "%s: %s\n", kProgramName, shown.c_str());
   std::fflush(err);
 }

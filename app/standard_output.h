@@ -18,7 +18,8 @@ constexpr int kStatusUsage = 2;   // a command line the program does not take
 int print_output(std::string_view text, std::FILE* out, std::FILE* err);
 
 // Writes "krondal: " and `message` and a line end to `err` (standard error, whose
-// failure has nowhere to be reported).
+// failure has nowhere to be reported). A control byte of the message is shown as its
+// glyph or "\xHH" (platform/control_glyphs.h), never written as it is.
 void print_error(std::string_view message, std::FILE* err);
 
 #endif  // KRONDAL_APP_STANDARD_OUTPUT_H_

@@ -1,9 +1,12 @@
 #include "tool/commands.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/control_glyphs.h"
 #include "table/table.h"
 #include "table/table_name.h"
 #include "tool/dump_forms.h"
@@ -267,7 +270,9 @@ int command_get(OpenTable& table, const Options& options, char** arguments, std:
                      &status)) {
     return status;
   }
-  *out += text + "\n";
+  // A person reading the text on a terminal must not have its control bytes act there;
+  // a pipe or a file gets the text exactly.
+  *out += (isatty(STDOUT_FILENO) == 1 ? without_control_bytes(text) : text) + "\n";
   return kExitOk;
 }
 

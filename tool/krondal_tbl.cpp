@@ -14,7 +14,8 @@
 // and the locale's character set, unless --raw. Options stand before TABLE (before or
 // after the command word); "--" ends them. A refusal or an engine error prints one line
 // on standard error and gives exit status 1 (2 for a wrong command line, the line then
-// pointing to --help); nothing is written then, to the table or to standard output.
+// pointing to --help); nothing is written then, to the table or to standard output. No
+// message and no get on a terminal writes a control byte as it is (tool/tool_output.h).
 #include <clocale>
 #include <string>
 
@@ -47,7 +48,13 @@ constexpr char kUsage[] =
     "TABLE is a table name (a base name of 1 to 8 characters, no \".\") or its file's name\n"
     "ending in \".db\", in any directory. RECORD counts from 1. FIELD is a field number\n"
     "or, when it is not one, a field name exactly as stored. \"--\" ends the options.\n"
-    "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n";
+    "On a terminal, get shows a control byte as its PC picture (or \\xHH).\n"
+    "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n"
+    "\n"
+    "Examples:\n"
+    "  krondal-tbl info tirveksu.db\n"
+    "  krondal-tbl get tirveksu 1 'Help System'\n"
+    "  krondal-tbl --json dump /opt/tirvek/tirveksu.db\n";
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Runs the built krondal-tbl on tables made by the test, as a person would from a shell.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -844,6 +845,95 @@ TEST_F(KrondalTblTest, InstalledToolAnswersAsTheBuiltOne) {
     EXPECT_EQ(built.err, run.err) << arguments[0];
   }
   EXPECT_EQ("Zo\x89\n", Tbl({"--raw", "get", "tirveksu", "1", "2"}, installed).out);
+}
+
+// A pseudo-terminal whose slave side a run writes to, as a person's terminal.
+class Terminal {
+ public:
+  Terminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    slave_path_ = ptsname(master_);
+    // Held open here too, so that the master keeps what the run wrote after it ends.
+    slave_ = open(slave_path_.c_str(), O_RDWR | O_NOCTTY);
+  }
+  ~Terminal() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+  bool ok() const { return slave_ >= 0; }
+  const char* slave_path() const { return slave_path_.c_str(); }
+  // Everything written so far, as the terminal got it (line ends as "\r\n").
+  std::string output() const {
+    std::string text;
+    char buffer[256];
+    pollfd ready = {master_, POLLIN, 0};
+    while (poll(&ready, 1, 200) > 0) {
+      const ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<size_t>(got));
+    }
+    return text;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slave_path_;
+};
+
+TEST_F(KrondalTblTest, GetShowsAControlByteAsItsGlyphOnATerminalAndGivesItExactlyElsewhere) {
+  TableHandle* t = tOpen(Path("tirveksu").c_str());
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(1, tPutField(t, 7, "C:\\\x1b]0;X\x07\x7f"));
+  ASSERT_EQ(0, tClose(t));
+  // To a file or a pipe, the text as stored, with --raw or without.
+  EXPECT_EQ("C:\\\x1b]0;X\x07\x7f\n", Tbl({"get", "tirveksu", "1", "7"}).out);
+  EXPECT_EQ("C:\\\x1b]0;X\x07\x7f\n", Tbl({"--raw", "get", "tirveksu", "1", "7"}).out);
+  const struct {
+    const char* locale;
+    bool raw;
+    const char* shown;
+  } kCases[] = {
+      {"C.UTF-8", false, "C:\\\xE2\x86\x90]0;X\xE2\x80\xA2\xE2\x8C\x82\r\n"},  // ← • ⌂
+      {"C.UTF-8", true, "C:\\\xE2\x86\x90]0;X\xE2\x80\xA2\xE2\x8C\x82\r\n"},
+      {"C", false, "C:\\\\x1b]0;X\\x07\\x7f\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.locale << (c.raw ? " --raw" : ""));
+    Terminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    std::vector<std::string> arguments = {"get", "tirveksu", "1", "7"};
+    if (c.raw) arguments.insert(arguments.begin(), "--raw");
+    RunWith with;
+    with.locale = c.locale;
+    with.out_path = terminal.slave_path();
+    EXPECT_EQ(0, Tbl(arguments, with).status);
+    EXPECT_EQ(c.shown, terminal.output());
+  }
+}
+
+TEST_F(KrondalTblTest, AnErrorLineShowsNoControlByteOfWhatItEchoes) {
+  RunWith c_locale;
+  c_locale.locale = "C";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* err;
+  } kCases[] = {
+      {{"get", "tirveksu", "1", "\x1b]0;X\x07"},
+       "krondal-tbl: no field \\x1b]0;X\\x07 in tirveksu (fields 1 to 18)\n"},
+      {{"get", "t\x1b[2J", "1", "1"},
+       "krondal-tbl: no table t\\x1b[2J: the file t\\x1b[2J.db does not exist\n"},
+      {{"\x1b[2J"}, "krondal-tbl: unknown command '\\x1b[2J'; see 'krondal-tbl --help'\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const Outcome run = Tbl(c.arguments, c_locale);
+    EXPECT_EQ(c.err, run.err);
+    EXPECT_EQ("", run.out);
+  }
 }
 
 }  // namespace

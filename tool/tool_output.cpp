@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/control_glyphs.h"
+
 namespace {
 
 // Writes `text` to standard output and makes sure that it got there: 0, or the system's
@@ -19,12 +21,13 @@ int write_out(const std::string& text) {
 }  // namespace
 
 int fail(const std::string& what) {
-  std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+  std::fprintf(stderr, "%s: %s\n", kProgram, without_control_bytes(what).c_str());
   return kExitFailure;
 }
 
 int usage_error(const std::string& what) {
-  std::fprintf(stderr, "%s: %s; see '%s --help'\n", kProgram, what.c_str(), kProgram);
+  std::fprintf(stderr, "%s: %s; see '%s --help'\n", kProgram, without_control_bytes(what).c_str(),
+               kProgram);
   return kExitUsage;
 }
 

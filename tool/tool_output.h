@@ -1,5 +1,8 @@
 // The tool's two outputs: its error lines on standard error, and what it prints on standard
 // output, written whole and checked, so that a failed write is never taken for success.
+// An error line may echo a word of the command line, a path or a stored name: each of its
+// control bytes (0 to 31, 127) is written as its code page 437 glyph in the locale, or
+// "\xHH" where the locale lacks it (platform/control_glyphs.h), never as it is.
 #ifndef KRONDAL_TOOL_TOOL_OUTPUT_H_
 #define KRONDAL_TOOL_TOOL_OUTPUT_H_
 

@@ -14,6 +14,7 @@
 #include <curses.h>
 
 #include "platform/bios.h"
+#include "platform/control_glyphs.h"
 #include "platform/cp437.h"
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
@@ -128,8 +129,11 @@ void TerminalBackend::probe(PcMachine& pc) {
 void TerminalBackend::explain_refusal() const {
   const std::string reason = refusal_reason(facts_);
   if (reason.empty()) return;
-  // The lines of text need none of what the full screens need of a terminal.
-  std::fprintf(stderr, "%s; krondal --text asks the same as lines of text\n", reason.c_str());
+  // The lines of text need none of what the full screens need of a terminal. The reason
+  // may name TERM's value: its control bytes are shown, not sent.
+  std::fprintf(stderr, "%s; krondal --text asks the same as lines of text
+",
+               without_control_bytes(reason).c_str());
   std::fflush(stderr);
 }
 
