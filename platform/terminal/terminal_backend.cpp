@@ -131,8 +131,7 @@ void TerminalBackend::explain_refusal() const {
   if (reason.empty()) return;
   // The lines of text need none of what the full screens need of a terminal. The reason
   // may name TERM's value: its control bytes are shown, not sent.
-  std::fprintf(stderr, "%s; krondal --text asks the same as lines of text
-",
+  std::fprintf(stderr, "%s; krondal --text asks the same as lines of text\n",
                without_control_bytes(reason).c_str());
   std::fflush(stderr);
 }
