@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/testing/pty_harness.h"
+#include "platform/testing/screen_picture.h"
 
 namespace {
 
@@ -423,23 +424,6 @@ TEST(TerminalBackendTest, AReportAfterReleaseStaysReadable) {
   EXPECT_FALSE(terminal.screen_contains("F10 ends"));  // the full-screen page has gone
 }
 
-// Every cell of the window as text and attributes, row by row, for comparing pictures.
-std::vector<std::string> picture(const PtyTerminal& terminal, int first_row = 0,
-                                 int first_column = 0, int rows = 25, int columns = 80) {
-  std::vector<std::string> lines;
-  for (int row = first_row; row < first_row + rows; ++row) {
-    std::string line = terminal.text(row, first_column, columns) + " |";
-    for (int column = first_column; column < first_column + columns; ++column) {
-      const TermCell cell = terminal.cell(row, column);
-      line += std::to_string(cell.foreground) + "/" + std::to_string(cell.background) +
-              (cell.bold ? "b" : "") + (cell.reverse ? "r" : "") + (cell.underline ? "u" : "") +
-              " ";
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 size_t occurrences(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -448,16 +432,12 @@ size_t occurrences(const std::string& text, const std::string& what) {
   return count;
 }
 
-bool blank_row(const PtyTerminal& terminal, int row) {
-  return terminal.row_text(row) == std::string(static_cast<size_t>(terminal.columns()), ' ');
-}
-
 // Below 80x25 the window shows the notice alone; keys typed meanwhile wait, and act once the
 // screen stands whole again, exactly as it was.
 TEST(TerminalBackendTest, ASmallWindowShowsOnlyTheNoticeAndTheKeysWaitForTheScreen) {
   PtyTerminal terminal;
   start_check(terminal, check_options());
-  const std::vector<std::string> before = picture(terminal);
+  const std::vector<std::string> before = screen_picture(terminal);
   const struct {
     int rows;
     int columns;
@@ -495,7 +475,7 @@ TEST(TerminalBackendTest, ASmallWindowShowsOnlyTheNoticeAndTheKeysWaitForTheScre
   ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
     return row_starts_with(t, kLastKeyRow, "key 4: 000/067") && t.bells() == 1;
   })) << terminal.row_text(kLastKeyRow);
-  const std::vector<std::string> after = picture(terminal);
+  const std::vector<std::string> after = screen_picture(terminal);
   for (int row = 0; row < kScreenRows; ++row) {
     if (row == kLastKeyRow || row == kKeyHistoryRow) continue;
     EXPECT_EQ(after[row], before[row]) << row;
@@ -514,7 +494,7 @@ TEST(TerminalBackendTest, ASmallWindowShowsOnlyTheNoticeAndTheKeysWaitForTheScre
 TEST(TerminalBackendTest, ALargerWindowShowsTheScreenCentredDrawnOncePerBurst) {
   PtyTerminal terminal;
   start_check(terminal, check_options());
-  const std::vector<std::string> before = picture(terminal);
+  const std::vector<std::string> before = screen_picture(terminal);
   const struct {
     int rows;
     int columns;
@@ -535,7 +515,7 @@ TEST(TerminalBackendTest, ALargerWindowShowsTheScreenCentredDrawnOncePerBurst) {
     EXPECT_EQ(occurrences(drawn, "terminal check"), 1u);
     EXPECT_EQ(occurrences(drawn, "XXXX"), 7u);
     EXPECT_EQ(occurrences(drawn, "needs a window"), 0u);
-    EXPECT_EQ(picture(terminal, size.row_offset, size.column_offset), before);
+    EXPECT_EQ(screen_picture(terminal, size.row_offset, size.column_offset), before);
     for (int row = 0; row < size.rows; ++row) {
       const bool on_screen = row >= size.row_offset && row < size.row_offset + 25;
       if (!on_screen) {
@@ -560,35 +540,6 @@ TEST(TerminalBackendTest, ALargerWindowShowsTheScreenCentredDrawnOncePerBurst) {
   terminal.press(TermKey::kF10);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 0);
-}
-
-// The colour codes of select graphic rendition found in `output`: 30-37, 38 (extended),
-// 39, 40-49, 90-107.
-std::vector<std::string> colour_codes(const std::string& output) {
-  std::vector<std::string> found;
-  for (size_t at = output.find("\033["); at != std::string::npos;
-       at = output.find("\033[", at + 1)) {
-    size_t end = at + 2;
-    while (end < output.size() && (std::isdigit(static_cast<unsigned char>(output[end])) ||
-                                   output[end] == ';' || output[end] == ':')) {
-      ++end;
-    }
-    if (end >= output.size() || output[end] != 'm') continue;
-    const std::string parameters = output.substr(at + 2, end - at - 2);
-    size_t from = 0;
-    while (from <= parameters.size()) {
-      size_t next = parameters.find_first_of(";:", from);
-      if (next == std::string::npos) next = parameters.size();
-      const std::string number = parameters.substr(from, next - from);
-      const int code = number.empty() ? 0 : std::stoi(number);
-      if ((code >= 30 && code <= 49) || (code >= 90 && code <= 107)) {
-        found.push_back(parameters);
-        break;
-      }
-      from = next + 1;
-    }
-  }
-  return found;
 }
 
 // NO_COLOR set and not empty: no colour is sent from start to end, and the cells look as
