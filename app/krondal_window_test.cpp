@@ -61,13 +61,15 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
   const std::vector<std::string> summary = screen_picture(terminal);
   ASSERT_EQ(terminal.cell(0, 0).character, U'╔');
   terminal.resize(30, 100);
-  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.cell(2, 10).character == U'╔'; }));
+  ASSERT_TRUE(
+      terminal.wait_until([](const PtyTerminal& t) { return t.cell(2, 10).character == U'╔'; }));
   EXPECT_EQ(screen_picture(terminal, 2, 10), summary);
   for (int row : {0, 1, 27, 28, 29}) EXPECT_TRUE(blank_row(terminal, row)) << row;
   EXPECT_EQ(terminal.text(12, 0, 10), std::string(10, ' '));
   EXPECT_EQ(terminal.text(12, 90, 10), std::string(10, ' '));
   terminal.resize(25, 80);
-  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.cell(0, 0).character == U'╔'; }));
+  ASSERT_TRUE(
+      terminal.wait_until([](const PtyTerminal& t) { return t.cell(0, 0).character == U'╔'; }));
   EXPECT_EQ(screen_picture(terminal), summary);
 
   // The question, after the notice of each smaller size: byte for byte as it was.
@@ -84,8 +86,8 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     expect_notice_alone(terminal, size.rows, size.columns);
     terminal.resize(25, 80);
-    EXPECT_TRUE(terminal.wait_until(
-        [&](const PtyTerminal& t) { return screen_picture(t) == question; }));
+    EXPECT_TRUE(
+        terminal.wait_until([&](const PtyTerminal& t) { return screen_picture(t) == question; }));
     EXPECT_EQ(terminal.cursor_row(), yes_row);
     EXPECT_EQ(terminal.cursor_column(), yes_column);
     EXPECT_FALSE(terminal.cursor_visible());
@@ -101,8 +103,8 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
   // The menu centred in 200x60, the bar and the hidden cursor with it.
   const std::vector<std::string> menu = screen_picture(terminal);
   terminal.resize(60, 200);
-  ASSERT_TRUE(terminal.wait_until(
-      [&](const PtyTerminal& t) { return screen_picture(t, 17, 60) == menu; }));
+  ASSERT_TRUE(
+      terminal.wait_until([&](const PtyTerminal& t) { return screen_picture(t, 17, 60) == menu; }));
   EXPECT_TRUE(shown_as_bar(terminal.cell(17 + 4, 60 + 20)));
   EXPECT_EQ(terminal.cursor_row(), 17 + 4);
   EXPECT_EQ(terminal.cursor_column(), 60 + 20);
@@ -115,7 +117,8 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
   EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
     return shown_as_bar(t.cell(2 + 5, 10 + 20)) && !shown_as_bar(t.cell(2 + 4, 10 + 20)) &&
            t.cursor_row() == 2 + 5 && t.cursor_column() == 10 + 20;
-  })) << terminal.cursor_row() << "," << terminal.cursor_column();
+  })) << terminal.cursor_row()
+      << "," << terminal.cursor_column();
 
   // An entry: a character typed under the notice goes into it once it shows again.
   terminal.resize(25, 80);

@@ -8,9 +8,9 @@
 // colour 8 to 15; with 8 colours it is bold. The blink bit is not shown: a blinking cell
 // looks like a steady one.
 //
-// Without colours (and on a monochrome adapter, and under NO_COLOR) the attribute is read as a monochrome
-// screen reads it: a non-black background is reverse video (112 is black on light grey),
-// intensity is bold, and foreground 1 on black is underlined.
+// Without colours (and on a monochrome adapter, and under NO_COLOR) the attribute is read
+// as a monochrome screen reads it: a non-black background is reverse video (112 is black on
+// light grey), intensity is bold, and foreground 1 on black is underlined.
 //
 // Each foreground and background pair has one colour pair number: first + background *
 // depth + (foreground XOR 7). When the terminal has a pair to spare, first is 1 and every

@@ -12,10 +12,9 @@ TEST(ScreenLayoutTest, TheScreenStandsCentredInAWindowThatHoldsIt) {
     int row_offset;
     int column_offset;
   } kCases[] = {
-      {25, 80, true, 0, 0},     {30, 100, true, 2, 10}, {60, 200, true, 17, 60},
-      {26, 81, true, 0, 0},     {27, 83, true, 1, 1},   {24, 80, false, 0, 0},
-      {25, 79, false, 0, 0},    {20, 60, false, 0, 0},  {0, 0, false, 0, 0},
-      {100, 79, false, 0, 0},
+      {25, 80, true, 0, 0}, {30, 100, true, 2, 10}, {60, 200, true, 17, 60}, {26, 81, true, 0, 0},
+      {27, 83, true, 1, 1}, {24, 80, false, 0, 0},  {25, 79, false, 0, 0},   {20, 60, false, 0, 0},
+      {0, 0, false, 0, 0},  {100, 79, false, 0, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
@@ -37,9 +36,9 @@ TEST(ScreenLayoutTest, AWindowCellIsAScreenCellOnlyInsideTheScreen) {
     int row;
     int column;
   } kCases[] = {
-      {2, 10, true, 0, 0},    {26, 89, true, 24, 79}, {12, 50, true, 10, 40},
-      {1, 10, false, 0, 0},   {2, 9, false, 0, 0},    {27, 50, false, 0, 0},
-      {12, 90, false, 0, 0},  {-1, -1, false, 0, 0},  {29, 99, false, 0, 0},
+      {2, 10, true, 0, 0},   {26, 89, true, 24, 79}, {12, 50, true, 10, 40},
+      {1, 10, false, 0, 0},  {2, 9, false, 0, 0},    {27, 50, false, 0, 0},
+      {12, 90, false, 0, 0}, {-1, -1, false, 0, 0},  {29, 99, false, 0, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.window_row) + "," + std::to_string(c.window_column));

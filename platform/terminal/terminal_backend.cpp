@@ -185,8 +185,7 @@ bool TerminalBackend::start() {
   keyboard_.start(utf8_);
   colour_depth_ = kNoColours;
   // Without start_color curses sends no colour at all, not even the terminal's own pair.
-  if (!no_colour_requested(std::getenv(kNoColourVariable)) && has_colors() &&
-      start_color() == OK) {
+  if (!no_colour_requested(std::getenv(kNoColourVariable)) && has_colors() && start_color() == OK) {
     colour_depth_ = colour_depth(COLORS, COLOR_PAIRS);
     first_pair_ = first_colour_pair(colour_depth_, COLOR_PAIRS);
     if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_, first_pair_);

@@ -172,12 +172,14 @@ class TerminalBackend : public Backend {
   bool handed_valid_ = false;
   int handed_depth_ = -1;
   int cursor_visibility_ = 1;   // the cursor's curses visibility as last drawn
-  ScreenLayout layout_ = lay_out_screen(kScreenRows, kScreenColumns);  // as last drawn
-  ResizeSettling resize_;
   bool refresh_due_ = false;    // taken back from the shell, nothing shown since
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
   CursesKeyboardSources keyboard_sources_;
   TerminalKeyboard keyboard_{keyboard_sources_, keyboard_sources_};
+
+  // Where the screen stands in the window as last drawn, and the resize being settled.
+  ScreenLayout layout_ = lay_out_screen(kScreenRows, kScreenColumns);
+  ResizeSettling resize_;
 };
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
