@@ -148,6 +148,35 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
   EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
 }
 
+// Started in a larger window the screen stands centred from the first; a window resized
+// while the program was stopped gets the screen moved when it goes on, nothing left where
+// it stood.
+TEST_F(KrondalWindowTest, AWindowResizedWhileStoppedGetsTheScreenMovedOnContinuing) {
+  PtyOptions options = program_options();
+  options.rows = 30;
+  options.columns = 100;
+  options.job_control = true;
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(options));
+  ASSERT_TRUE(terminal.wait_for_text("User's Name/Company: "));
+  terminal.type("Ann Smith");
+  terminal.press(TermKey::kEnter);
+  ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
+  ASSERT_EQ(terminal.cell(2, 10).character, U'╔');
+  const std::vector<std::string> summary = screen_picture(terminal, 2, 10);
+  terminal.type("z", kCtrl);
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.foreground_stopped(); }));
+  terminal.resize(40, 120);
+  terminal.send_signal_to_foreground(SIGCONT);  // fg
+  EXPECT_TRUE(terminal.wait_until(
+      [&](const PtyTerminal& t) { return screen_picture(t, 7, 20) == summary; }));
+  for (int row = 0; row < 7; ++row) EXPECT_TRUE(blank_row(terminal, row)) << row;
+  for (int row = 32; row < 40; ++row) EXPECT_TRUE(blank_row(terminal, row)) << row;
+  terminal.type("c", kCtrl);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
+}
+
 // NO_COLOR: a whole first run without one colour code, the bar in reverse video.
 TEST_F(KrondalWindowTest, NoColourRunsTheProgramWithoutAColourCode) {
   PtyOptions options = program_options();

@@ -145,10 +145,14 @@ bool TerminalBackend::start() {
                     shell_modes_);
     install_signal_handlers();
     state_ = State::kActive;
-    take_window_size();
     clearok(stdscr, TRUE);
     handed_valid_ = false;
     refresh_due_ = true;
+    // Resized meanwhile: what curses holds stands where the screen no longer does.
+    if (take_window_size() && shown_ != nullptr) {
+      werase(stdscr);
+      draw_window(*shown_);
+    }
     return true;
   }
   // Only the character classes: numbers are formatted with a "." whatever the locale.
@@ -208,7 +212,7 @@ bool TerminalBackend::start() {
   return true;
 }
 
-void TerminalBackend::take_window_size() {
+bool TerminalBackend::take_window_size() {
   // Curses keeps the size it started with: the window's own is asked for here.
   int rows = 0;
   int columns = 0;
@@ -216,7 +220,9 @@ void TerminalBackend::take_window_size() {
     resize_term(rows, columns);
   }
   getmaxyx(stdscr, rows, columns);
+  const bool changed = rows != layout_.window_rows || columns != layout_.window_columns;
   layout_ = lay_out_screen(rows, columns);
+  return changed;
 }
 
 void TerminalBackend::take_keyboard_signals() {
@@ -367,7 +373,8 @@ void TerminalBackend::present(PcMachine& pc) {
 void TerminalBackend::redraw_all() {
   if (state_ != State::kActive || shown_ == nullptr) return;
   take_window_size();  // the window may have been resized while the shell had it
-  clearok(curscr, TRUE);
+  // Cleared whole: the screen may stand elsewhere in the window now.
+  wclear(stdscr);
   handed_valid_ = false;
   draw_window(*shown_);
   wrefresh(stdscr);

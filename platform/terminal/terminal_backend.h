@@ -134,8 +134,9 @@ class TerminalBackend : public Backend {
   void place_cursor(const PcMachine& pc);
   // Draws every cell anew on a cleared terminal and shows it.
   void redraw_all();
-  // Brings curses to the window's present size and lays the screen out for it.
-  void take_window_size();
+  // Brings curses to the window's present size and lays the screen out for it; true when
+  // the size is not the one laid out before.
+  bool take_window_size();
   // Writes the size notice into the erased window and rests the hidden cursor on it.
   void draw_size_notice();
   // Once a burst of resizes has stopped: lays the screen out for the window's size, and
