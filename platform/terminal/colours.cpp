@@ -15,6 +15,8 @@ constexpr int kPcToTerminal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
+bool no_colour_requested(const char* value) { return value != nullptr && value[0] != '\0'; }
+
 int colour_depth(int colours, int pairs) {
   if (colours >= kSixteenColours && pairs >= colour_pairs_used(kSixteenColours)) {
     return kSixteenColours;

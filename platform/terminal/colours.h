@@ -8,9 +8,9 @@
 // colour 8 to 15; with 8 colours it is bold. The blink bit is not shown: a blinking cell
 // looks like a steady one.
 //
-// Without colours (and on a monochrome adapter) the attribute is read as a monochrome
-// screen reads it: a non-black background is reverse video (112 is black on light grey),
-// intensity is bold, and foreground 1 on black is underlined.
+// Without colours (and on a monochrome adapter, and under NO_COLOR) the attribute is read
+// as a monochrome screen reads it: a non-black background is reverse video (112 is black on
+// light grey), intensity is bold, and foreground 1 on black is underlined.
 //
 // Each foreground and background pair has one colour pair number: first + background *
 // depth + (foreground XOR 7). When the terminal has a pair to spare, first is 1 and every
@@ -38,6 +38,12 @@ struct CellStyle {
   bool reverse;
   bool underline;
 };
+
+// The environment variable by which a user refuses colours in every program (any value
+// but the empty one), and whether its value `value` (null when unset) refuses them. Refused,
+// the backend starts no colours at all: depth kNoColours.
+inline constexpr char kNoColourVariable[] = "NO_COLOR";
+bool no_colour_requested(const char* value);
 
 // The colour depth to use on a terminal with `colours` colours and `pairs` colour pairs.
 int colour_depth(int colours, int pairs);

@@ -85,4 +85,12 @@ TEST(ColoursTest, DepthFollowsColoursAndPairs) {
   EXPECT_EQ(colour_depth(0, 0), kNoColours);
 }
 
+TEST(ColoursTest, NoColourIsRefusedByAnyValueButTheEmptyOne) {
+  EXPECT_FALSE(no_colour_requested(nullptr));
+  EXPECT_FALSE(no_colour_requested(""));
+  EXPECT_TRUE(no_colour_requested("1"));
+  EXPECT_TRUE(no_colour_requested("0"));
+  EXPECT_TRUE(no_colour_requested(" "));
+}
+
 }  // namespace

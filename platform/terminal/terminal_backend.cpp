@@ -7,6 +7,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -19,6 +20,7 @@
 #include "platform/terminal/bios_clock.h"
 #include "platform/terminal/colours.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/size_notice.h"
 #include "platform/terminal/terminal_locale.h"
 
 namespace {
@@ -150,6 +152,11 @@ bool TerminalBackend::start() {
     clearok(stdscr, TRUE);
     handed_valid_ = false;
     refresh_due_ = true;
+    // Resized meanwhile: what curses holds stands where the screen no longer does.
+    if (take_window_size() && shown_ != nullptr) {
+      werase(stdscr);
+      draw_window(*shown_);
+    }
     return true;
   }
   // Only the character classes: numbers are formatted with a "." whatever the locale.
@@ -185,7 +192,8 @@ bool TerminalBackend::start() {
   nodelay(stdscr, TRUE);
   keyboard_.start(utf8_);
   colour_depth_ = kNoColours;
-  if (has_colors() && start_color() == OK) {
+  // Without start_color curses sends no colour at all, not even the terminal's own pair.
+  if (!no_colour_requested(std::getenv(kNoColourVariable)) && has_colors() && start_color() == OK) {
     colour_depth_ = colour_depth(COLORS, COLOR_PAIRS);
     first_pair_ = first_colour_pair(colour_depth_, COLOR_PAIRS);
     if (colour_depth_ != kNoColours) init_colour_pairs(colour_depth_, first_pair_);
@@ -204,7 +212,21 @@ bool TerminalBackend::start() {
   keyboard_.resume();  // the end switched the keypad out of application mode
   state_ = State::kActive;
   handed_valid_ = false;
+  take_window_size();
   return true;
+}
+
+bool TerminalBackend::take_window_size() {
+  // Curses keeps the size it started with: the window's own is asked for here.
+  int rows = 0;
+  int columns = 0;
+  if (window_size(STDOUT_FILENO, &rows, &columns) && is_term_resized(rows, columns)) {
+    resize_term(rows, columns);
+  }
+  getmaxyx(stdscr, rows, columns);
+  const bool changed = rows != layout_.window_rows || columns != layout_.window_columns;
+  layout_ = lay_out_screen(rows, columns);
+  return changed;
 }
 
 void TerminalBackend::take_keyboard_signals() {
@@ -223,27 +245,43 @@ void TerminalBackend::draw(const PcMachine& pc) {
   const int depth =
       (pc.equipment & kEquipmentVideoMask) == kEquipmentMonochrome ? kNoColours : colour_depth_;
   const int page = pc.active_page < kDisplayPages ? pc.active_page : 0;
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
-  if (rows > kScreenRows) rows = kScreenRows;
-  if (columns > kScreenColumns) columns = kScreenColumns;
   // A cleared window (a resize, a redraw) has lost every cell it was handed.
   if (is_cleared(stdscr) || depth != handed_depth_) handed_valid_ = false;
-  for (int row = 0; row < rows; ++row) {
+  for (int row = 0; row < kScreenRows; ++row) {
     // Most rows are as they were: one comparison of the whole row passes them by.
     if (handed_valid_ &&
         std::memcmp(handed_[row], pc.video[page][row], sizeof(handed_[row])) == 0) {
       continue;
     }
-    draw_row(row, pc.video[page][row], columns, depth);
+    draw_row(row, pc.video[page][row], depth);
   }
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
-  // Rows and columns beyond the window were not handed over: a larger window later needs
-  // them all.
-  handed_valid_ = rows == kScreenRows && columns == kScreenColumns;
+  handed_valid_ = true;
   handed_depth_ = depth;
   place_cursor(pc);
+}
+
+void TerminalBackend::draw_window(const PcMachine& pc) {
+  if (layout_.fits) {
+    draw(pc);
+    return;
+  }
+  werase(stdscr);
+  draw_size_notice();
+}
+
+void TerminalBackend::draw_size_notice() {
+  handed_valid_ = false;  // the screen's cells are gone from the window
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  const std::vector<NoticeLine> notice = size_notice(layout_.window_rows, layout_.window_columns);
+  for (const NoticeLine& line : notice) {
+    mvwaddnstr(stdscr, line.row, line.column, line.text.c_str(),
+               static_cast<int>(line.text.size()));
+  }
+  // Hidden, the cursor shows screen readers where the notice starts.
+  if (!notice.empty()) wmove(stdscr, notice.front().row, notice.front().column);
+  cursor_visibility_ = kCursorInvisible;
+  if (!isendwin()) curs_set(kCursorInvisible);
 }
 
 bool TerminalBackend::handed_already(int row, int column, const Cell& cell) const {
@@ -251,25 +289,25 @@ bool TerminalBackend::handed_already(int row, int column, const Cell& cell) cons
   return handed_valid_ && handed.character == cell.character && handed.attribute == cell.attribute;
 }
 
-void TerminalBackend::draw_row(int row, const Cell* cells, int columns, int depth) {
+void TerminalBackend::draw_row(int row, const Cell* cells, int depth) {
   int column = 0;
-  while (column < columns) {
+  while (column < kScreenColumns) {
     if (handed_already(row, column, cells[column])) {
       ++column;
       continue;
     }
-    column = draw_run(row, column, cells, columns, depth);
+    column = draw_run(row, column, cells, depth);
   }
 }
 
-int TerminalBackend::draw_run(int row, int start, const Cell* cells, int columns, int depth) {
+int TerminalBackend::draw_run(int row, int start, const Cell* cells, int depth) {
   const uint8_t attribute = cells[start].attribute;
   wchar_t glyphs[kScreenColumns];
   char printable[kScreenColumns];  // the same run, while it is printable ASCII only
   bool all_printable = true;
   int length = 0;
   int column = start;
-  while (column < columns && cells[column].attribute == attribute &&
+  while (column < kScreenColumns && cells[column].attribute == attribute &&
          !handed_already(row, column, cells[column])) {
     const uint8_t character = cells[column].character;
     const wchar_t glyph = utf8_ ? static_cast<wchar_t>(cp437_glyph(character))
@@ -289,10 +327,12 @@ int TerminalBackend::draw_run(int row, int start, const Cell* cells, int columns
   // The lower right cell cannot move the cursor on; curses still stores the glyph.
   // Curses stores the same cells either way; the narrow call skips its wide-character
   // checks, and most runs (the text of menus and forms) are plain ASCII.
+  const int window_row = row + layout_.row_offset;
+  const int window_column = start + layout_.column_offset;
   if (all_printable) {
-    mvwaddnstr(stdscr, row, start, printable, length);
+    mvwaddnstr(stdscr, window_row, window_column, printable, length);
   } else {
-    mvwaddnwstr(stdscr, row, start, glyphs, length);
+    mvwaddnwstr(stdscr, window_row, window_column, glyphs, length);
   }
   return column;
 }
@@ -300,9 +340,6 @@ int TerminalBackend::draw_run(int row, int start, const Cell* cells, int columns
 void TerminalBackend::place_cursor(const PcMachine& pc) {
   const int page = pc.active_page < kDisplayPages ? pc.active_page : 0;
   const CursorPosition& at = pc.cursor[page];
-  int rows = 0;
-  int columns = 0;
-  getmaxyx(stdscr, rows, columns);
   int visibility = cursor_visibility(pc.cursor_start, pc.cursor_end);
   int row = at.row;
   int column = at.column;
@@ -314,10 +351,10 @@ void TerminalBackend::place_cursor(const PcMachine& pc) {
       column = target.column;
     }
   }
-  if (row >= rows || column >= columns || row >= kScreenRows || column >= kScreenColumns) {
+  if (row >= kScreenRows || column >= kScreenColumns) {
     visibility = kCursorInvisible;
   } else {
-    wmove(stdscr, row, column);
+    wmove(stdscr, row + layout_.row_offset, column + layout_.column_offset);
   }
   // Taken back from the shell, the terminal enters full-screen mode only at the next
   // refresh, and the normal screen keeps the cursor it had then: the shape waits for it.
@@ -329,7 +366,9 @@ void TerminalBackend::present(PcMachine& pc) {
   shown_ = &pc;
   end_on_signal();
   if (!start()) return;
-  draw(pc);
+  // Until a resize has settled the window stays as it is: the redraw then shows this too.
+  if (resize_.pending()) return;
+  draw_window(pc);
   wrefresh(stdscr);
   refresh_due_ = false;
   curs_set(cursor_visibility_);
@@ -337,9 +376,11 @@ void TerminalBackend::present(PcMachine& pc) {
 
 void TerminalBackend::redraw_all() {
   if (state_ != State::kActive || shown_ == nullptr) return;
-  clearok(curscr, TRUE);
+  take_window_size();  // the window may have been resized while the shell had it
+  // Cleared whole: the screen may stand elsewhere in the window now.
+  wclear(stdscr);
   handed_valid_ = false;
-  draw(*shown_);
+  draw_window(*shown_);
   wrefresh(stdscr);
   refresh_due_ = false;
   curs_set(cursor_visibility_);
@@ -357,16 +398,34 @@ void TerminalBackend::suspend() {
 }
 
 void TerminalBackend::drain_input(PcMachine& pc, bool bytes_waiting) {
-  if (keyboard_.take_input(pc, bytes_waiting)) {
-    wclear(stdscr);
-    draw(pc);
-    wrefresh(stdscr);
-  }
+  if (keyboard_.take_input(pc, bytes_waiting)) resize_.note(keyboard_sources_.now_ms());
+  if (resize_.pending()) settle_resize(pc, keyboard_sources_.now_ms());
+}
+
+void TerminalBackend::settle_resize(const PcMachine& pc, int64_t now_ms) {
+  if (!resize_.take_settled(now_ms)) return;
+  take_window_size();
+  // One clear and every cell once: the terminal may have moved, cut or wrapped what it
+  // showed.
+  wclear(stdscr);
+  handed_valid_ = false;
+  draw_window(pc);
+  wrefresh(stdscr);
+  refresh_due_ = false;
+  curs_set(cursor_visibility_);
+}
+
+int TerminalBackend::wait_limit_ms() {
+  const int keyboard = keyboard_.wait_limit_ms();
+  if (!resize_.pending()) return keyboard;
+  const int resize = resize_.wait_limit_ms(keyboard_sources_.now_ms());
+  return keyboard < 0 || resize < keyboard ? resize : keyboard;
 }
 
 void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
-  // Keys already in the buffer need no wait: only what else is there is taken.
-  if (!pc.keys.empty()) wait = false;
+  // Keys already in the buffer need no wait (unless they are being held): only what else is
+  // there is taken.
+  if (!pc.keys.empty() && !holding_keys()) wait = false;
   for (;;) {
     end_on_signal();
     if (!start()) {
@@ -387,7 +446,7 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
     // finds keys that are already waiting at once; it ends early only for a lone Esc or a
     // bell that is due, and at a signal (a resize among them): idle, it makes no call.
     struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = wait_for_input(&input, keyboard_.wait_limit_ms());
+    const int ready = wait_for_input(&input, wait_limit_ms());
     if (ready > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal hung up: end as the hang-up signal would.
       end_program(kSignalStatusBase + SIGHUP);
@@ -396,7 +455,7 @@ void TerminalBackend::poll_keys(PcMachine& pc, bool wait) {
     const bool given_away = end_on_signal();
     if (state_ != State::kActive) continue;
     drain_input(pc, ready > 0 && (input.revents & POLLIN) != 0 && !given_away);
-    if (!pc.keys.empty()) return;
+    if (!pc.keys.empty() && !holding_keys()) return;
   }
 }
 

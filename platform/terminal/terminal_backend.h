@@ -22,12 +22,20 @@
 //  6. The cells of the active page are drawn as glyphs of the PC character set (in a UTF-8
 //     locale, or C.UTF-8 when the environment names a UTF-8 locale the system lacks; other
 //     locales get plain ASCII stand-ins). Only the cells that changed since the last
-//     present() are handed to curses. A terminal smaller than 80x25 shows the upper-left
-//     part that fits; nothing fails.
+//     present() are handed to curses. With NO_COLOR set and not empty no colour is sent:
+//     the cells look as on a monochrome display (platform/terminal/colours.h); the video
+//     mode that probe() reports stays the terminal's.
 //  7. While the PC's cursor is hidden, the terminal's cursor (hidden too) rests on the place
 //     the kit recorded in pc.cursor_target when it is on the active page (the first cell of
 //     the item under the bar of the menu being read, or the current window's cursor: the
 //     next cell of an entry), so that screen readers follow the bar.
+//  8. A window larger than 80x25 shows the screen centred, the rest blank; a window that
+//     became smaller while the program ran shows only the size notice (platform/terminal/
+//     screen_layout.h, size_notice.h), with the hidden cursor at its start. After a resize
+//     (a burst of them) the window is drawn anew once, when the resizes have stopped
+//     (platform/terminal/resize_settling.h); every cell is sent once. From the resize until
+//     the screen stands whole again, keys go into the keyboard buffer as usual, but
+//     poll_keys() with wait does not return: what they do waits until the screen shows.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 
@@ -37,6 +45,8 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/terminal/resize_settling.h"
+#include "platform/terminal/screen_layout.h"
 #include "platform/terminal/terminal_facts.h"
 #include "platform/terminal/terminal_keyboard.h"
 
@@ -88,6 +98,19 @@ class TerminalBackend : public Backend {
   // handlers back. Idempotent.
   void release() override;
 
+  // Where the screen's upper-left cell stands in the window as last drawn (convention 8):
+  // window row = screen row + row, window column = screen column + column.
+  struct ScreenOrigin {
+    int row;
+    int column;
+  };
+  ScreenOrigin screen_origin() const { return {layout_.row_offset, layout_.column_offset}; }
+  // False while the size notice stands in place of the screen.
+  bool screen_fits() const { return layout_.fits; }
+  // The whole layout as last drawn, for screen_cell_at (platform/terminal/screen_layout.h),
+  // which turns a cell of the window into a cell of the screen.
+  const ScreenLayout& screen_layout() const { return layout_; }
+
  private:
   enum class State { kIdle, kActive, kReleased, kFailed };
 
@@ -97,18 +120,33 @@ class TerminalBackend : public Backend {
   // giving their signals again and the quit key off.
   void take_keyboard_signals();
   // Hands curses the cells that differ from what it was last handed (every cell after a
-  // start or a clear) and places the cursor.
+  // start or a clear), at the layout's offset, and places the cursor.
   void draw(const PcMachine& pc);
-  // Row `row` of draw: the cells of `cells` (the first `columns` of them) not handed yet.
-  void draw_row(int row, const Cell* cells, int columns, int depth);
+  // Row `row` of draw: the cells of `cells` not handed yet.
+  void draw_row(int row, const Cell* cells, int depth);
   // Hands curses, in one call, the run of cells from `start` that share its attribute and
   // were not handed yet; returns the column after the run.
-  int draw_run(int row, int start, const Cell* cells, int columns, int depth);
+  int draw_run(int row, int start, const Cell* cells, int depth);
+  // draw(), or the size notice when the screen does not fit.
+  void draw_window(const PcMachine& pc);
   // Curses was handed `cell` at (row, column) and still holds it.
   bool handed_already(int row, int column, const Cell& cell) const;
   void place_cursor(const PcMachine& pc);
   // Draws every cell anew on a cleared terminal and shows it.
   void redraw_all();
+  // Brings curses to the window's present size and lays the screen out for it; true when
+  // the size is not the one laid out before.
+  bool take_window_size();
+  // Writes the size notice into the erased window and rests the hidden cursor on it.
+  void draw_size_notice();
+  // Once a burst of resizes has stopped: lays the screen out for the window's size, and
+  // draws and shows the window once.
+  void settle_resize(const PcMachine& pc, int64_t now_ms);
+  // True while the keys in the buffer must wait: a resize is being settled, or the notice
+  // stands.
+  bool holding_keys() const { return resize_.pending() || !layout_.fits; }
+  // How long a wait for input may last before the keyboard or the resize needs a look.
+  int wait_limit_ms();
   // Gives the terminal back, stops the process until it is continued, and takes the
   // terminal back with the screen redrawn.
   void suspend();
@@ -139,6 +177,10 @@ class TerminalBackend : public Backend {
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
   CursesKeyboardSources keyboard_sources_;
   TerminalKeyboard keyboard_{keyboard_sources_, keyboard_sources_};
+
+  // Where the screen stands in the window as last drawn, and the resize being settled.
+  ScreenLayout layout_ = lay_out_screen(kScreenRows, kScreenColumns);
+  ResizeSettling resize_;
 };
 
 #endif  // KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_

@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "platform/testing/pty_harness.h"
+#include "platform/testing/screen_picture.h"
 
 namespace {
 
@@ -48,21 +49,6 @@ std::string last_key_text(int count, const std::string& pair) {
 
 bool row_starts_with(const PtyTerminal& terminal, int row, const std::string& text) {
   return terminal.row_text(row).compare(0, text.size(), text) == 0;
-}
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 bool console_mouse_daemon() {
@@ -438,24 +424,167 @@ TEST(TerminalBackendTest, AReportAfterReleaseStaysReadable) {
   EXPECT_FALSE(terminal.screen_contains("F10 ends"));  // the full-screen page has gone
 }
 
-TEST(TerminalBackendTest, AResizeRedrawsWhatFits) {
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Below 80x25 the window shows the notice alone; keys typed meanwhile wait, and act once the
+// screen stands whole again, exactly as it was.
+TEST(TerminalBackendTest, ASmallWindowShowsOnlyTheNoticeAndTheKeysWaitForTheScreen) {
   PtyTerminal terminal;
   start_check(terminal, check_options());
-  terminal.resize(20, 60);
-  terminal.type("a");  // the key row is off the screen now; the program carries on
+  const std::vector<std::string> before = screen_picture(terminal);
+  const struct {
+    int rows;
+    int columns;
+    const char* size;
+  } kSizes[] = {{20, 60, "60x20"}, {25, 79, "79x25"}, {24, 80, "80x24"}};
+  const size_t output_before = terminal.output().size();
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(size.size);
+    terminal.resize(size.rows, size.columns);
+    const std::string window = std::string("This window is ") + size.size + ".";
+    ASSERT_TRUE(terminal.wait_for_text(window)) << terminal.row_text(size.rows / 2);
+    terminal.type("a");
+    ASSERT_TRUE(terminal.wait_idle());
+    const int top = (size.rows - 2) / 2;
+    const std::string needed = "KRONDAL needs a window of at least 80x25.";
+    for (int row = 0; row < size.rows; ++row) {
+      if (row == top) {
+        EXPECT_EQ(terminal.text(row, (size.columns - 41) / 2, 41), needed);
+      } else if (row == top + 1) {
+        EXPECT_EQ(terminal.text(row, (size.columns - 21) / 2, 21), window);
+      } else {
+        EXPECT_TRUE(blank_row(terminal, row)) << row << ": " << terminal.row_text(row);
+      }
+    }
+    EXPECT_FALSE(terminal.cursor_visible());
+    EXPECT_EQ(terminal.cursor_row(), top);
+    EXPECT_EQ(terminal.cursor_column(), (size.columns - 41) / 2);
+  }
+  terminal.press(TermKey::kF9);  // the bell, once it acts
   ASSERT_TRUE(terminal.wait_idle());
-  EXPECT_EQ(terminal.text(kGlyphRow + 0xE, kGlyphColumn, 16), "αßΓπΣσµτΦΘΩδ∞φε∩");
-  EXPECT_TRUE(row_starts_with(terminal, 0, "terminal check"));
+  // Nothing of the screen went out meanwhile, and no key acted.
+  EXPECT_EQ(terminal.output().find("terminal check", output_before), std::string::npos);
+  EXPECT_EQ(terminal.bells(), 0);
   terminal.resize(25, 80);
-  terminal.type("b");
-  EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
-    return row_starts_with(t, kLastKeyRow, "key 2: 098/048");
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    return row_starts_with(t, kLastKeyRow, "key 4: 000/067") && t.bells() == 1;
   })) << terminal.row_text(kLastKeyRow);
-  EXPECT_EQ(terminal.text(kGlyphRow + 0xF, kGlyphColumn, 16), "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" + utf8(U'\u00A0'));
+  const std::vector<std::string> after = screen_picture(terminal);
+  for (int row = 0; row < kScreenRows; ++row) {
+    if (row == kLastKeyRow || row == kKeyHistoryRow) continue;
+    EXPECT_EQ(after[row], before[row]) << row;
+  }
+  EXPECT_TRUE(row_starts_with(terminal, kKeyHistoryRow, "097/030 097/030 097/030 000/067"));
   EXPECT_EQ(terminal.cursor_row(), kCursorRow);
+  EXPECT_EQ(terminal.cursor_column(), kCursorColumn);
+  EXPECT_TRUE(terminal.cursor_visible());
   terminal.press(TermKey::kF10);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 0);
+}
+
+// In a larger window the screen stands centred, the rest blank, and moves with each resize;
+// a burst of resizes is drawn once, when it is over, each cell once.
+TEST(TerminalBackendTest, ALargerWindowShowsTheScreenCentredDrawnOncePerBurst) {
+  PtyTerminal terminal;
+  start_check(terminal, check_options());
+  const std::vector<std::string> before = screen_picture(terminal);
+  const struct {
+    int rows;
+    int columns;
+    int row_offset;
+    int column_offset;
+  } kSizes[] = {{30, 100, 2, 10}, {60, 200, 17, 60}, {26, 81, 0, 0}, {25, 80, 0, 0}};
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    const size_t output_before = terminal.output().size();
+    // A drag through other sizes first, ending at this one.
+    terminal.resize(size.rows + 3, size.columns + 7);
+    terminal.resize(20, 60);
+    terminal.resize(size.rows, size.columns);
+    ASSERT_TRUE(terminal.wait_until([&](const PtyTerminal& t) {
+      return t.text(size.row_offset, size.column_offset, 14) == "terminal check";
+    }));
+    const std::string drawn = terminal.output().substr(output_before);
+    EXPECT_EQ(occurrences(drawn, "terminal check"), 1u);
+    EXPECT_EQ(occurrences(drawn, "XXXX"), 7u);
+    EXPECT_EQ(occurrences(drawn, "needs a window"), 0u);
+    EXPECT_EQ(screen_picture(terminal, size.row_offset, size.column_offset), before);
+    for (int row = 0; row < size.rows; ++row) {
+      const bool on_screen = row >= size.row_offset && row < size.row_offset + 25;
+      if (!on_screen) {
+        EXPECT_TRUE(blank_row(terminal, row)) << row;
+        continue;
+      }
+      EXPECT_EQ(terminal.text(row, 0, size.column_offset), std::string(size.column_offset, ' '));
+      const int right = size.column_offset + 80;
+      EXPECT_EQ(terminal.text(row, right, size.columns - right),
+                std::string(size.columns - right, ' '));
+    }
+    EXPECT_EQ(terminal.cursor_row(), size.row_offset + kCursorRow);
+    EXPECT_EQ(terminal.cursor_column(), size.column_offset + kCursorColumn);
+  }
+  terminal.resize(30, 100);
+  ASSERT_TRUE(terminal.wait_until(
+      [](const PtyTerminal& t) { return t.text(2, 10, 14) == "terminal check"; }));
+  terminal.type("z");  // keys act at the offset too
+  ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
+    return t.text(2 + kLastKeyRow, 10, 14) == "key 1: 122/044";
+  })) << terminal.row_text(2 + kLastKeyRow);
+  terminal.press(TermKey::kF10);
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 0);
+}
+
+// NO_COLOR set and not empty: no colour is sent from start to end, and the cells look as
+// on a monochrome display.
+TEST(TerminalBackendTest, NoColourSendsNoColourAndDrawsTheMonochromeReading) {
+  for (const char* term : {"xterm-256color", "xterm"}) {
+    SCOPED_TRACE(term);
+    PtyOptions options = check_options(term);
+    options.environment = {"NO_COLOR=1"};
+    PtyTerminal terminal;
+    start_check(terminal, options);
+    const struct {
+      int sample;
+      bool bold;
+      bool reverse;
+      bool underline;
+    } kSamples[] = {{0, false, false, false}, {1, false, true, false}, {2, true, false, false},
+                    {3, true, true, false},   {4, true, true, false},  {5, false, false, true},
+                    {6, true, false, false}};
+    for (const auto& c : kSamples) {
+      const TermCell cell = terminal.cell(kSampleRow, c.sample * kSampleStride);
+      EXPECT_EQ(cell.character, U'X') << c.sample;
+      EXPECT_EQ(cell.foreground, -1) << c.sample;
+      EXPECT_EQ(cell.background, -1) << c.sample;
+      EXPECT_EQ(cell.bold, c.bold) << c.sample;
+      EXPECT_EQ(cell.reverse, c.reverse) << c.sample;
+      EXPECT_EQ(cell.underline, c.underline) << c.sample;
+    }
+    EXPECT_TRUE(terminal.text(0, 0, 30).find("mode 3") != std::string::npos);  // still colour
+    terminal.resize(30, 100);  // the notice and the redraws too
+    terminal.resize(20, 60);
+    ASSERT_TRUE(terminal.wait_for_text("This window is 60x20."));
+    terminal.resize(25, 80);
+    ASSERT_TRUE(terminal.wait_for_text("terminal check"));
+    terminal.press(TermKey::kF10);
+    ASSERT_TRUE(terminal.wait_exit());
+    EXPECT_EQ(colour_codes(terminal.output()), std::vector<std::string>{});
+  }
+  // An empty NO_COLOR asks for nothing.
+  PtyOptions options = check_options();
+  options.environment = {"NO_COLOR="};
+  PtyTerminal terminal;
+  start_check(terminal, options);
+  EXPECT_EQ(terminal.cell(kSampleRow, kSampleStride).background, 7);
+  EXPECT_NE(colour_codes(terminal.output()), std::vector<std::string>{});
 }
 
 }  // namespace

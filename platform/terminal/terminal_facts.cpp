@@ -29,17 +29,21 @@ int number_capability(const char* name) {
 
 }  // namespace
 
+bool window_size(int fd, int* height, int* width) {
+  struct winsize size = {};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  *height = size.ws_row;
+  *width = size.ws_col;
+  return true;
+}
+
 TerminalFacts read_terminal_facts() {
   TerminalFacts facts;
   facts.input_is_terminal = isatty(STDIN_FILENO) == 1;
   facts.output_is_terminal = isatty(STDOUT_FILENO) == 1;
   if (!facts.output_is_terminal) return facts;
 
-  struct winsize size = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
-    facts.height = size.ws_row;
-    facts.width = size.ws_col;
-  }
+  window_size(STDOUT_FILENO, &facts.height, &facts.width);
 
   const char* type = std::getenv("TERM");
   if (type == nullptr || type[0] == '\0') return facts;

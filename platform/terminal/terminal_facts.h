@@ -24,6 +24,10 @@ struct TerminalFacts {
 constexpr int kNeededRows = 25;
 constexpr int kNeededColumns = 80;
 
+// The size of the window of the terminal on `fd` (TIOCGWINSZ): true with both set when it
+// has one, false (nothing set) when it has none or reports 0 rows or columns.
+bool window_size(int fd, int* rows, int* columns);
+
 // Looks at standard input and output and at the terminal type in TERM.
 TerminalFacts read_terminal_facts();
 
