@@ -8,6 +8,13 @@
 # GoogleTest, SQLite (the engine's benchmark compares with it), libvterm, tmux, the terminal
 # descriptions of ncurses-term, man, and clang with its sanitizer and fuzzer runtime.
 # As root it installs what is missing; otherwise it names what to install and fails.
+
+# Under sh (dash), not bash: start again with bash.
+if [ -z "${BASH_VERSION:-}" ]; then
+  command -v bash >/dev/null 2>&1 && exec bash "$0" "$@"
+  echo "$0: run it with bash" >&2
+  exit 2
+fi
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libncurses-dev)
