@@ -47,7 +47,12 @@ constexpr char kUsage[] =
     "TABLE is a table name (a base name of 1 to 8 characters, no \".\") or its file's name\n"
     "ending in \".db\", in any directory. RECORD counts from 1. FIELD is a field number\n"
     "or, when it is not one, a field name exactly as stored. \"--\" ends the options.\n"
-    "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n";
+    "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n"
+    "\n"
+    "Examples:\n"
+    "  krondal-tbl dump tirveksu                     # the table tirveksu.db here\n"
+    "  krondal-tbl get ~/.local/bin/tirveksu 1 Name  # the user's name, beside an install\n"
+    "  krondal-tbl set tirveksu 1 \"Help System\" 0    # Help off\n";
 
 }  // namespace
 
