@@ -435,6 +435,16 @@ TEST_F(KrondalInstallTest, UninstallRemovesWhatItsInstallPutThereAndKeepsTheTabl
     EXPECT_TRUE(std::binary_search(installed.begin(), installed.end(), file)) << file;
   }
   EXPECT_EQ(files_below(second), installed);
+  {
+    // A relative --prefix, taken from the working directory, gives the same record.
+    PtyOptions relative;
+    relative.argv = {CMAKE_COMMAND_PATH, "--install", KRONDAL_BUILD_DIR, "--prefix", "third"};
+    relative.working_directory = scratch_;
+    DetachedRun run;
+    ASSERT_TRUE(run_without_terminal(relative, &run));
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(lines_of_file(scratch_ + "/third/" + record), installed);
+  }
 
   PtyOptions set;
   set.argv = {program, "--set", "help_system=no", "--name", "Ann Smith"};
