@@ -3,12 +3,12 @@
 # directory, installed with dpkg into a scratch root (its own database, its own log; no
 # superuser needed, nothing of this machine touched), run from there, and removed again.
 #
-#   packaging/package_test.sh BUILD VERSION
+#   packaging/package_test.sh CPACK BUILD VERSION
 #
 # Exit status 0, 1 on a failure (what failed on standard error), 77 when dpkg is missing.
 set -uo pipefail
-build=$1 version=$2
-for tool in cpack dpkg dpkg-deb; do
+cpack=$1 build=$2 version=$3
+for tool in "$cpack" dpkg dpkg-deb; do
   command -v "$tool" >/dev/null || { echo "package_test: no $tool here" >&2; exit 77; }
 done
 scratch=$(mktemp -d)
@@ -18,7 +18,7 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
+"$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
   { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 deb=$(find "$scratch/out" -maxdepth 1 -name '*.deb')
 [ -n "$deb" ] || fail "cpack made no .deb"
