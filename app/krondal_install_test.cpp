@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -503,6 +504,89 @@ TEST_F(KrondalInstallTest, ShowAndCheckWriteNoControlByteOfAStoredText) {
       }
     }
   }
+}
+
+// Every file below `directory` (symbolic links included), relative to it, sorted.
+std::vector<std::string> files_below(const std::string& directory) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), directory).string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<std::string> lines_of_file(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+// Each install keeps its record in its own prefix; the uninstall of one prefix removes
+// exactly the files its install put there: the settings table beside the program and the
+// user's own files stay, and another prefix's install is not touched.
+TEST_F(KrondalInstallTest, UninstallRemovesWhatItsInstallPutThereAndKeepsTheTable) {
+  const std::string first = scratch_ + "/first";
+  const std::string second = scratch_ + "/second";
+  const std::string program = install(first);
+  install(second);
+  const std::string record = "share/krondal/install_manifest.txt";
+  const std::vector<std::string> installed = files_below(first);
+  EXPECT_EQ(lines_of_file(first + "/" + record), installed);
+  for (const std::string& file :
+       {std::string(KRONDAL_INSTALL_BINDIR "/krondal-tbl"),
+        std::string("share/bash-completion/completions/krondal"),
+        std::string("share/bash-completion/completions/krondal-tbl"),
+        std::string(KRONDAL_INSTALL_MANDIR "/man1/krondal.1"), record}) {
+    EXPECT_TRUE(std::binary_search(installed.begin(), installed.end(), file)) << file;
+  }
+  EXPECT_EQ(files_below(second), installed);
+  {
+    // A relative --prefix, taken from the working directory, gives the same record.
+    PtyOptions relative;
+    relative.argv = {CMAKE_COMMAND_PATH, "--install", KRONDAL_BUILD_DIR, "--prefix", "third"};
+    relative.working_directory = scratch_;
+    DetachedRun run;
+    ASSERT_TRUE(run_without_terminal(relative, &run));
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(lines_of_file(scratch_ + "/third/" + record), installed);
+  }
+
+  PtyOptions set;
+  set.argv = {program, "--set", "help_system=no", "--name", "Ann Smith"};
+  DetachedRun made;
+  ASSERT_TRUE(run_without_terminal(set, &made));
+  ASSERT_EQ(made.exit_code, 0) << made.standard_error;
+  const std::string table = KRONDAL_INSTALL_BINDIR "/tirveksu.db";
+  const std::string own_page = KRONDAL_INSTALL_MANDIR "/man1/own.1";
+  std::ofstream(first + "/" + own_page) << ".TH OWN 1\n";
+
+  const auto uninstall = [](const std::vector<std::string>& arguments) {
+    PtyOptions options;
+    options.argv = {CMAKE_COMMAND_PATH};
+    options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+    DetachedRun run;
+    EXPECT_TRUE(run_without_terminal(options, &run));
+    return run;
+  };
+  // The script the install put beside its record knows its prefix.
+  const DetachedRun removed = uninstall({"-P", first + "/share/krondal/uninstall.cmake"});
+  EXPECT_EQ(removed.exit_code, 0) << removed.standard_error;
+  std::vector<std::string> kept = {table, own_page};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(files_below(first), kept);
+  EXPECT_EQ(files_below(second), installed);
+
+  // The build's own script, pointed at a prefix; a prefix without a record is refused.
+  const std::string build_script = KRONDAL_BUILD_DIR "/krondal_uninstall.cmake";
+  EXPECT_EQ(uninstall({"-D", "PREFIX=" + second, "-P", build_script}).exit_code, 0);
+  EXPECT_EQ(files_below(second), std::vector<std::string>{});
+  const DetachedRun again = uninstall({"-D", "PREFIX=" + first, "-P", build_script});
+  EXPECT_NE(again.exit_code, 0);
+  EXPECT_NE(again.standard_error.find("no install recorded in " + first), std::string::npos)
+      << again.standard_error;
+  EXPECT_EQ(files_below(first), kept);
 }
 
 // The directory of PATH that holds an executable `name`, or "".

@@ -7,6 +7,13 @@
 # a disk to see what its syncs cost.
 #
 #   bench/run.sh [--reps N] [--dir DIR]
+
+# Under sh (dash), not bash: start again with bash.
+if [ -z "${BASH_VERSION:-}" ]; then
+  command -v bash >/dev/null 2>&1 && exec bash "$0" "$@"
+  echo "$0: run it with bash" >&2
+  exit 2
+fi
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/bench

@@ -8,6 +8,13 @@
 #
 #   fuzz/run.sh BUILD_DIR SECONDS
 #   fuzz/run.sh --list          the targets, one a line
+
+# Under sh (dash), not bash: start again with bash.
+if [ -z "${BASH_VERSION:-}" ]; then
+  command -v bash >/dev/null 2>&1 && exec bash "$0" "$@"
+  echo "$0: run it with bash" >&2
+  exit 2
+fi
 set -euo pipefail
 targets=(table_file value_text table_ops key_decoder)
 

@@ -6,13 +6,21 @@
 # run (the default): what building and running the program needs: a compiler, CMake,
 # pkg-config and ncursesw. test: that and what the tests and benchmarks need besides:
 # GoogleTest, SQLite (the engine's benchmark compares with it), libvterm, tmux, the terminal
-# descriptions of ncurses-term, man, and clang with its sanitizer and fuzzer runtime.
+# descriptions of ncurses-term, man, clang with its sanitizer and fuzzer runtime, and
+# dpkg-dev (dpkg-shlibdeps finds the Debian package's dependencies; its test builds one).
 # As root it installs what is missing; otherwise it names what to install and fails.
+
+# Under sh (dash), not bash: start again with bash.
+if [ -z "${BASH_VERSION:-}" ]; then
+  command -v bash >/dev/null 2>&1 && exec bash "$0" "$@"
+  echo "$0: run it with bash" >&2
+  exit 2
+fi
 set -euo pipefail
 
 run_packages=(cmake g++ make pkg-config libncurses-dev)
 test_packages=(googletest libgtest-dev libsqlite3-dev libvterm-dev tmux ncurses-term man-db
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev dpkg-dev)
 
 case "${1:-run}" in
   run) packages=("${run_packages[@]}") ;;

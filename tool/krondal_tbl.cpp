@@ -52,9 +52,9 @@ constexpr char kUsage[] =
     "Exit status: 0 done, 1 refused or failed (one line on standard error), 2 usage.\n"
     "\n"
     "Examples:\n"
-    "  krondal-tbl info tirveksu.db\n"
-    "  krondal-tbl get tirveksu 1 'Help System'\n"
-    "  krondal-tbl --json dump /opt/tirvek/tirveksu.db\n";
+    "  krondal-tbl dump tirveksu                     # the table tirveksu.db here\n"
+    "  krondal-tbl get ~/.local/bin/tirveksu 1 Name  # the user's name, beside an install\n"
+    "  krondal-tbl set tirveksu 1 \"Help System\" 0    # Help off\n";
 
 }  // namespace
 

@@ -426,6 +426,7 @@ TEST_F(KrondalTblTest, UsageHelpAndVersion) {
     const Outcome help = Tbl({option});
     EXPECT_EQ(0, help.status);
     EXPECT_EQ(0u, help.out.rfind("Usage: krondal-tbl [--raw] info TABLE\n", 0));
+    EXPECT_NE(help.out.find("\nExamples:\n  krondal-tbl "), std::string::npos);
     EXPECT_EQ("", help.err);
   }
   for (const char* option : {"--version", "-V"}) {

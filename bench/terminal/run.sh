@@ -2,6 +2,13 @@
 # Builds the program, the minimal ncursesw menu and the benchmark driver optimised, and runs
 # the terminal benchmark: krondal and the minimal program side by side in one run, through
 # the pseudo-terminal harness. Arguments go to the driver (the number of Down keys).
+
+# Under sh (dash), not bash: start again with bash.
+if [ -z "${BASH_VERSION:-}" ]; then
+  command -v bash >/dev/null 2>&1 && exec bash "$0" "$@"
+  echo "$0: run it with bash" >&2
+  exit 2
+fi
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build="$top/build/bench-terminal"
