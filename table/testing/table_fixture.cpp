@@ -174,6 +174,7 @@ const FileIo kStoppingIo = {open_existing,
                             close,
                             remove,
                             sync_directory,
+                            real_file_io().may_create,
                             real_file_io().allocate,
                             real_file_io().release};
 
