@@ -83,7 +83,10 @@ int16_t take_over_appeared(TableHandle* t) {
   FileFacts facts{};
   int16_t error = take_lock(file, kWriterLockByte, LockKind::kExclusive, t->files.file);
   if (error == kErrNone) error = still_named(file, t->files.file, &same);
-  if (error == kErrNone && !same) error = os_failure(kErrInUse, t->files.file);
+  if (error == kErrNone && !same) {
+    errno = EAGAIN;  // replaced again meanwhile: the next try takes the new one
+    error = os_failure(kErrInUse, t->files.file);
+  }
   if (error == kErrNone && io.facts(file, &facts) != 0) {
     error = os_failure(kErrFileOpen, t->files.file);
   }
