@@ -385,6 +385,33 @@ TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
   }
 }
 
+// A save cut short by a build that wrote the older format, and the table opened by this
+// one: readers read the last commit through it without writing, and tOpen puts it back.
+TEST(JournalRefusal, AJournalOfTheOlderFormatIsReadThroughThenPutBack) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  ASSERT_TRUE(make_numbered_table(name));
+  const Bytes committed = file_bytes(dir.file("t"));
+  ASSERT_TRUE(crash_a_save(name, "half saved"));
+  const Bytes crashed = file_bytes(dir.file("t"));
+  const Bytes journal = as_version_1(file_bytes(dir.journal("t")), 0, 0);
+  write_bytes(dir.journal("t"), journal);
+  TableHandle* r = tOpenRead(name.c_str());
+  ASSERT_NE(r, nullptr) << tErrno;
+  char text[101] = "";
+  EXPECT_EQ(tGetField(r, 1, text), 1);
+  EXPECT_STREQ(text, "record 1");
+  EXPECT_EQ(tRecCount(r), 25);
+  EXPECT_EQ(tClose(r), 0);
+  EXPECT_EQ(file_bytes(dir.file("t")), crashed);
+  EXPECT_EQ(file_bytes(dir.journal("t")), journal);
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(tClose(t), 0);
+  EXPECT_EQ(file_bytes(dir.file("t")), committed);
+  EXPECT_FALSE(file_exists(dir.journal("t")));
+}
+
 // A record that cannot be read stops the rollback before anything is put back.
 TEST(JournalRefusal, AJournalThatCannotBeReadWholeChangesNothing) {
   ScratchDir dir;
