@@ -57,15 +57,6 @@ namespace {
 const char* const kNames[] = {"Text"};
 const char* const kTypes[] = {"A100"};
 
-std::string text_of(const std::string& name) {
-  TableHandle* t = tOpenRead(name.c_str());
-  if (t == nullptr) return "(refused: " + std::to_string(tErrno) + ")";
-  char text[101] = "(none)";
-  tGetField(t, 1, text);
-  tClose(t);
-  return text;
-}
-
 TEST(InterruptedCall, OpensReadsAndWritesAreRetried) {
   ScratchDir dir;
   const std::string name = dir.table("t");
@@ -80,7 +71,7 @@ TEST(InterruptedCall, OpensReadsAndWritesAreRetried) {
 
   interrupted_opens = 3;
   interrupted_reads = 3;
-  EXPECT_EQ(text_of(name), "made");
+  EXPECT_EQ(first_record_text(name), "made");
   EXPECT_EQ(interrupted_opens, 0);
   EXPECT_EQ(interrupted_reads, 0);
 
@@ -93,7 +84,7 @@ TEST(InterruptedCall, OpensReadsAndWritesAreRetried) {
   interrupted_writes = 5;
   EXPECT_EQ(tClose(t), 0) << tErrno << " " << tOsErrno;
   EXPECT_EQ(interrupted_writes, 0);
-  EXPECT_EQ(text_of(name), "changed");
+  EXPECT_EQ(first_record_text(name), "changed");
   EXPECT_FALSE(file_exists(dir.journal("t")));
 }
 

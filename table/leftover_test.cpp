@@ -31,16 +31,6 @@ int16_t replace(const std::string& name, const char* text) {
   return tClose(t);
 }
 
-// Record 1 of the table, or what refused it.
-std::string text_of(const std::string& name) {
-  TableHandle* t = tOpenRead(name.c_str());
-  if (t == nullptr) return "(refused: " + std::to_string(tErrno) + ")";
-  char text[101] = "(none)";
-  tGetField(t, 1, text);
-  tClose(t);
-  return text;
-}
-
 // The names beside the table file `file` that begin with it and `suffix`.
 int names_beside(const std::string& file, const char* suffix) {
   const std::string start = fs::path(file).filename().string() + suffix;
@@ -71,7 +61,7 @@ TEST(Leftovers, AStaleTemporaryGoesWithTheNextCreateOpenOrDeleteAndNothingElseDo
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     // Readers and testers write nothing: the leftovers stay.
     EXPECT_EQ(tExists(name.c_str()), 1);
-    EXPECT_EQ(text_of(name), "old");
+    EXPECT_EQ(first_record_text(name), "old");
     EXPECT_TRUE(file_exists(stale));
     switch (way) {
       case Way::kCreate:
@@ -116,15 +106,15 @@ TEST(Leftovers, ASecondCreateOfANameCommitsOverTheFirst) {
     ASSERT_EQ(tAppend(second), 1);
     ASSERT_EQ(tPutField(second, 1, "second"), 1);
     ASSERT_EQ(tClose(first), 0);
-    EXPECT_EQ(text_of(name), "first");
+    EXPECT_EQ(first_record_text(name), "first");
     // While the first table is open, the second waits for it as any writer does.
     TableHandle* holder = tOpen(name.c_str());
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(tClose(second), kErrInUse);
-    EXPECT_EQ(text_of(name), "first");
+    EXPECT_EQ(first_record_text(name), "first");
     ASSERT_EQ(tClose(holder), 0);
     EXPECT_EQ(tClose(second), 0) << nameless;
-    EXPECT_EQ(text_of(name), "second") << nameless;
+    EXPECT_EQ(first_record_text(name), "second") << nameless;
     EXPECT_EQ(names_beside(file, kTemporarySuffix), 0) << nameless;
     EXPECT_FALSE(file_exists(file + kJournalSuffix));
     EXPECT_EQ(io.open_files(), 0);
@@ -206,12 +196,12 @@ TEST(Leftovers, AThousandInterruptedReplacementsLeaveAtMostOneTemporary) {
     ASSERT_LE(names_beside(file, kTemporarySuffix), 1) << trial;
     ASSERT_EQ(names_beside(file, kCopySuffix), 0) << trial;
     ASSERT_FALSE(file_exists(file + kJournalSuffix)) << trial;
-    const std::string now = text_of(name);
+    const std::string now = first_record_text(name);
     ASSERT_TRUE(now == committed || now == text) << trial << ": " << now;
     committed = now;
   }
   EXPECT_EQ(replace(name, "after"), 0);
-  EXPECT_EQ(text_of(name), "after");
+  EXPECT_EQ(first_record_text(name), "after");
   TableHandle* t = tOpen(name.c_str());
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(tClose(t), 0);
@@ -260,7 +250,7 @@ TEST(Leftovers, ADirectoryThatRefusesAJournalRefusesTheTableAtOpen) {
     EXPECT_EQ(tOsErrno, EROFS);
     EXPECT_EQ(io.open_files(), 0);
   }
-  EXPECT_EQ(text_of(name), "old");
+  EXPECT_EQ(first_record_text(name), "old");
 
   // The same through the directory's permissions, a journal of a cut save beside it.
   const std::string inner = dir.file("locked");
