@@ -155,6 +155,10 @@ struct TableHandle;
 constexpr int kTableNameLongestDirectory = 65;
 constexpr int kTableNameLongestBaseName = 8;
 
+// The most temporary names and kept copies beside a table (see "Leftovers").
+constexpr int kTableMostTemporaryNames = 8;
+constexpr int kTableMostKeptCopies = 9;
+
 // ---- Error numbers (tErrno) ----
 constexpr int16_t kErrNone = 0;
 // tDelete cannot remove the file; tOpen (so tExists, tDelete) cannot make record 1

@@ -38,10 +38,10 @@ constexpr char kTemporarySuffix[] = "-new";
 // open tCreate handle, which holds its writer lock; one without that lock was left by a
 // process that ended before its commit, and the next tCreate, tOpen or tDelete of the
 // table removes it (sweep_temporaries in table_file.h).
-constexpr int kMostTemporaryNames = 8;
+constexpr int kMostTemporaryNames = kTableMostTemporaryNames;
 // Copies are numbered from 2 up to this number. A table identical to a copy already kept
 // is not copied again, so only tables damaged in different ways take more names.
-constexpr int kMostKeptCopies = 9;
+constexpr int kMostKeptCopies = kTableMostKeptCopies;
 
 // Every file name the engine builds (a table's file name, the real paths of its file and
 // journal, a copy's or a temporary's name) goes into a buffer of kFilePathBytes: a path
