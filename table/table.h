@@ -95,10 +95,10 @@
 // tCreate handle, which locks it, until its commit; a failing tClose keeps it for the next
 // try. One that no handle locks was left by a process that ended before its commit: the
 // next tCreate, tOpen or tDelete of the table removes it (anything else at those names,
-// a link, a pipe, a file it may not open, stays). So a process that ends anywhere leaves
-// at most one temporary name, gone with the next of those operations, and there are
-// never more than 8 of them, nor more than 9 copies: a table identical to a copy kept
-// already is not copied again.
+// a link, a pipe, a file it may not open, stays). So a tCreate handle whose process ends
+// anywhere leaves at most one temporary name, gone with the next of those operations, and
+// there are never more than 8 of them, nor more than 9 copies: a table identical to a
+// copy kept already is not copied again.
 //
 // Locks: a handle locks its table file itself (the lock belongs to the open file: every
 // name and link of the table shares it, a process that ends gives it up, and closing
