@@ -94,11 +94,16 @@ bool header_checks(const uint8_t* header) {
   return get_u32(header + kJnlHeaderChecksum) == crc_update(salt, header, kJnlHeaderChecksum);
 }
 
+// What no journal of this engine has for its format version.
+constexpr int kNotAJournal = -1;
+
 // The format version of a journal of this engine ("KRJRNL" and its version byte, from
-// `got` bytes read), or 0 for anything else.
+// `got` bytes read), or kNotAJournal for anything else.
 int version_of(const uint8_t* header, int32_t got) {
-  if (got <= kJournalMagicNameBytes) return 0;
-  if (std::memcmp(header + kJnlMagic, kJournalMagic, kJournalMagicNameBytes) != 0) return 0;
+  if (got <= kJournalMagicNameBytes) return kNotAJournal;
+  if (std::memcmp(header + kJnlMagic, kJournalMagic, kJournalMagicNameBytes) != 0) {
+    return kNotAJournal;
+  }
   return header[kJnlMagic + kJournalMagicNameBytes];
 }
 
@@ -416,7 +421,7 @@ int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   if (version == kJournalVersion1) {
     return read_version_1(file, table, header, got, view, incomplete);
   }
-  if (version != 0 && version != kJournalMagic[kJournalMagicNameBytes]) {
+  if (version != kNotAJournal && version != kJournalMagic[kJournalMagicNameBytes]) {
     return content_failure(kErrJournalRefused, nullptr);
   }
   if (got != kJnlHeaderBytes || !header_checks(header)) {

@@ -283,6 +283,14 @@ const JournalCase kCases[] = {
        write_journal(s, j);
      },
      kRefused},
+    {"a journal of format version 0, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJournalMagicNameBytes] = 0;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
     {"a journal of a format unlike any, checksummed",
      [](Scene& s) {
        Bytes j = s.journal_bytes;
