@@ -90,6 +90,7 @@ const FileIo kTallyingIo = {open_existing,
                             real_file_io().close,
                             real_file_io().remove,
                             real_file_io().sync_directory,
+                            real_file_io().may_create,
                             allocate,
                             release};
 

@@ -304,6 +304,12 @@ int sync_directory(const char*) {
   return 0;
 }
 
+// The one directory is always open to new names.
+int may_create(const char*) {
+  halted();
+  return 0;
+}
+
 void* allocate(size_t bytes) {
   void* memory = std::calloc(1, bytes);
   if (memory != nullptr) {
@@ -325,7 +331,7 @@ void release(void* memory) {
 constexpr FileIo kMemoryFileIo = {
     open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
     sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, allocate,     release};
+    sync_directory, may_create,   allocate,   release};
 
 void release_all_memory() {
   for (const auto& [memory, bytes] : state.memory) std::free(memory);

@@ -41,6 +41,7 @@ constexpr MessageCase kMessages[] = {
     {25, "record size above 31738 bytes"},
     {26, "table is full - no block number left"},
     {27, "table in use - locked by another program"},
+    {28, "journal refused - damaged or not this table's"},
     // Numbers without a text of their own.
     {19, "unknown error number:  19"},
     {-5, "unknown error number:  -5"},

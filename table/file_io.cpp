@@ -199,6 +199,12 @@ int sync_directory(const char* path) {
   return 0;
 }
 
+int may_create(const char* path) {
+  char directory[kFilePathBytes];
+  if (!directory_of(path, directory, sizeof directory)) return -1;
+  return retrying([&] { return ::faccessat(AT_FDCWD, directory, W_OK | X_OK, AT_EACCESS); });
+}
+
 void* allocate(size_t bytes) { return std::calloc(1, bytes); }
 
 void release(void* memory) { std::free(memory); }
@@ -206,7 +212,7 @@ void release(void* memory) { std::free(memory); }
 constexpr FileIo kRealFileIo = {
     open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
     sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, allocate,     release};
+    sync_directory, may_create,   allocate,   release};
 
 const FileIo* in_use = &kRealFileIo;
 

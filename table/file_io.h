@@ -86,6 +86,11 @@ struct FileIo {
   // or removal) onto the disk by syncing that directory; 0 on success, also where the file
   // system cannot sync a directory; -1 when the directory cannot be opened or synced.
   int (*sync_directory)(const char* path);
+  // Whether this process may create and remove names in the directory that holds `path`
+  // (write and search permission, asked with the effective user and group, as creating a
+  // file there asks; root passes, except on a read-only file system); 0 when it may, -1
+  // (errno EACCES, EROFS, ...) when not or when that cannot be told. It creates nothing.
+  int (*may_create)(const char* path);
   // `bytes` zero-filled bytes, or null; release takes null as well.
   void* (*allocate)(size_t bytes);
   void (*release)(void* memory);
@@ -111,6 +116,7 @@ enum class FileOp {
   kClose,
   kRemove,
   kSyncDirectory,
+  kMayCreate,
   kAllocate,
   kCount
 };
@@ -120,7 +126,7 @@ constexpr const char* kFileOpNames[kFileOpCount] = {
     "link",           "rename",       "read",   "write",
     "sync",           "cut",          "facts",  "path facts",
     "lock",           "real path",    "close",  "remove",
-    "directory sync", "allocate"};
+    "directory sync", "create check", "allocate"};
 
 // Writes the directory that holds `path` into `directory` (`size` bytes): everything
 // before its last "/" ("/" for a file in the root), or "." for a bare name. False (errno

@@ -94,11 +94,24 @@ bool header_checks(const uint8_t* header) {
   return get_u32(header + kJnlHeaderChecksum) == crc_update(salt, header, kJnlHeaderChecksum);
 }
 
-// A journal of this engine in another format version (an older one holds no tie to its
-// table; a newer one is not understood).
-bool other_version(const uint8_t* header) {
-  return std::memcmp(header + kJnlMagic, kJournalMagic, kJournalMagicNameBytes) == 0 &&
-         header[kJnlMagic + kJournalMagicNameBytes] != kJournalMagic[kJournalMagicNameBytes];
+// What no journal of this engine has for its format version.
+constexpr int kNotAJournal = -1;
+
+// The format version of a journal of this engine ("KRJRNL" and its version byte, from
+// `got` bytes read), or kNotAJournal for anything else.
+int version_of(const uint8_t* header, int32_t got) {
+  if (got <= kJournalMagicNameBytes) return kNotAJournal;
+  if (std::memcmp(header + kJnlMagic, kJournalMagic, kJournalMagicNameBytes) != 0) {
+    return kNotAJournal;
+  }
+  return header[kJnlMagic + kJournalMagicNameBytes];
+}
+
+// A version 1 header whose checksum and magic check.
+bool v1_header_checks(const uint8_t* header) {
+  const uint32_t salt = get_u32(header + kJnlSalt);
+  return header[kJournalMagicNameBytes + 1] == 0 &&
+         get_u32(header + kJnlV1HeaderChecksum) == crc_update(salt, header, kJnlV1HeaderChecksum);
 }
 
 // What a record at `position` after the record at `previous` is: whole (and *length), or
@@ -134,8 +147,8 @@ Record read_record(const JournalView* view, uint32_t position, uint32_t previous
 
 // Finds the last whole record; every record before it is whole as well. kErrNone or
 // kErrBlockRead (a record cannot be read: the journal is not read whole).
-int16_t find_last_record(JournalView* view) {
-  uint32_t position = kJnlHeaderBytes;
+int16_t find_last_record(JournalView* view, uint32_t first) {
+  uint32_t position = first;
   uint32_t last = 0;
   uint32_t length = 0;
   for (;;) {
@@ -178,6 +191,30 @@ int16_t check_original_length(const JournalView* view, int64_t extent) {
   return restored ? kErrNone : content_failure(kErrJournalRefused, nullptr);
 }
 
+// Whether `count` bytes from `at` of `header` are all zero.
+bool all_zero(const uint8_t* header, int at, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (header[at + i] != 0) return false;
+  }
+  return true;
+}
+
+// Whether the table header that the journal of `view` puts back into `table` allows its
+// original length (check_original_length); its header size into *size. kErrNone,
+// kErrJournalRefused, or the errors of reading.
+int16_t check_restored_header(const JournalView* view, int table, int* size) {
+  if (view->original_length < static_cast<uint32_t>(kHdrFixedSize)) {
+    return content_failure(kErrJournalRefused, nullptr);
+  }
+  uint8_t fixed[kHdrFixedSize];
+  if (read_table(view, table, fixed, kHdrFixedSize, 0) != kHdrFixedSize) {
+    return os_failure(kErrBlockRead, nullptr);
+  }
+  *size = get_u16(fixed + kHdrHeaderSize);
+  if (*size < kHdrFixedSize) return content_failure(kErrJournalRefused, nullptr);
+  return check_original_length(view, header_extent(fixed));
+}
+
 // Whether the journal of `view` with header `header` fits the open table `table`: the
 // table's inode, a header as the save found it, and an original length that header
 // allows (check_original_length). kErrNone, kErrJournalRefused, or the errors of reading.
@@ -186,19 +223,11 @@ int16_t check_fit(const JournalView* view, const uint8_t* header, int table) {
   if (file_io().facts(table, &facts) != 0) return os_failure(kErrFileOpen, nullptr);
   if (get_u64(header + kJnlInode) != facts.inode)
     return content_failure(kErrJournalRefused, nullptr);
-  for (int i = 0; i < kJnlZeroBytes; ++i) {
-    if (header[kJnlZero + i] != 0) return content_failure(kErrJournalRefused, nullptr);
-  }
-  if (view->original_length < static_cast<uint32_t>(kHdrFixedSize)) {
+  if (!all_zero(header, kJnlZero, kJnlZeroBytes)) {
     return content_failure(kErrJournalRefused, nullptr);
   }
-  uint8_t fixed[kHdrFixedSize];
-  if (read_table(view, table, fixed, kHdrFixedSize, 0) != kHdrFixedSize) {
-    return os_failure(kErrBlockRead, nullptr);
-  }
-  const int size = get_u16(fixed + kHdrHeaderSize);
-  if (size < kHdrFixedSize) return content_failure(kErrJournalRefused, nullptr);
-  if (const int16_t error = check_original_length(view, header_extent(fixed)); error != kErrNone) {
+  int size = 0;
+  if (const int16_t error = check_restored_header(view, table, &size); error != kErrNone) {
     return error;
   }
   uint32_t crc = 0;
@@ -357,6 +386,28 @@ void journal_close(JournalWriter* writer) {
 
 namespace {
 
+// read_journal for a journal of version 1 with the `got` bytes of `header` read: it is
+// tied to no table, so it fits where the table header it puts back allows its original
+// length (journal_format.h).
+int16_t read_version_1(int file, int table, const uint8_t* header, int32_t got,
+                       JournalView* view, bool* incomplete) {
+  if (got < kJnlV1HeaderBytes || !v1_header_checks(header)) {
+    *incomplete = true;
+    return kErrNone;
+  }
+  if (!all_zero(header, kJnlV1Zero, kJnlV1ZeroBytes)) {
+    return content_failure(kErrJournalRefused, nullptr);
+  }
+  view->file = file;
+  view->original_length = get_u32(header + kJnlOriginalLength);
+  view->salt = get_u32(header + kJnlSalt);
+  if (const int16_t error = find_last_record(view, kJnlV1HeaderBytes); error != kErrNone) {
+    return error;
+  }
+  int size = 0;
+  return check_restored_header(view, table, &size);
+}
+
 // open_journal once the journal is open as `file`; the notes name no file.
 int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   const FileIo& io = file_io();
@@ -366,7 +417,11 @@ int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   uint8_t header[kJnlHeaderBytes];
   const int32_t got = io.read_at(file, header, kJnlHeaderBytes, 0);
   if (got < 0) return os_failure(kErrBlockRead, nullptr);
-  if (got > kJournalMagicNameBytes && other_version(header)) {
+  const int version = version_of(header, got);
+  if (version == kJournalVersion1) {
+    return read_version_1(file, table, header, got, view, incomplete);
+  }
+  if (version != kNotAJournal && version != kJournalMagic[kJournalMagicNameBytes]) {
     return content_failure(kErrJournalRefused, nullptr);
   }
   if (got != kJnlHeaderBytes || !header_checks(header)) {
@@ -376,7 +431,9 @@ int16_t read_journal(int file, int table, JournalView* view, bool* incomplete) {
   view->file = file;
   view->original_length = get_u32(header + kJnlOriginalLength);
   view->salt = get_u32(header + kJnlSalt);
-  if (const int16_t error = find_last_record(view); error != kErrNone) return error;
+  if (const int16_t error = find_last_record(view, kJnlHeaderBytes); error != kErrNone) {
+    return error;
+  }
   return check_fit(view, header, table);
 }
 

@@ -70,8 +70,9 @@ struct JournalView {
 // checked to fit the table. kErrNone with *view open on a complete journal that fits, or
 // with view->file kNoJournal when there is none; *incomplete tells whether there was one
 // whose header is incomplete (the save stopped before its first sync; its table is as the
-// last commit left it). kErrJournalRefused (not a regular file, a link, a header of
-// format 1, or a journal that does not fit the table), kErrFileOpen (it cannot be
+// last commit left it). A journal of format version 1 is read as one of version 2 without
+// the tie (journal_format.h). kErrJournalRefused (not a regular file, a link, a header of
+// a later format, or a journal that does not fit the table), kErrFileOpen (it cannot be
 // opened), kErrBlockRead (it or the table cannot be read). The note names the journal.
 int16_t open_journal(const char* journal, int table_file, JournalView* view, bool* incomplete);
 

@@ -65,9 +65,23 @@
 // again) its earliest copy, the one the last commit left, wins. Then the file is cut to
 // its original length and synced, and the journal is removed.
 //
-// A journal of another format version ("KRJRNL" followed by another version byte) is
-// refused as well: version 1 (a 32-byte header without the tie) cannot be shown to belong
-// to its table, and a later one is not understood.
+// Version 1, the format of the engine's builds before journals were tied to their table,
+// has a 32-byte header and the same records, from offset 32:
+//
+//   OFFSET  SIZE  MEANING
+//   0x00    8     magic: "KRJRNL" followed by the format version 1 and a zero byte
+//   0x08    4     original length of the table file in bytes
+//   0x0C    4     salt
+//   0x10    12    zero
+//   0x1C    4     checksum of bytes 0x00 to 0x1B
+//
+// It holds no tie, so it is put back only where it fits the table as far as it can
+// show: a header that does not check is discarded as in version 2 (its save never
+// synced), and one that checks must have its zero bytes zero and an original length that
+// the table header it puts back allows, by the rule above (header size + block count x
+// block size, the header at least its fixed part, or beyond only with one record holding
+// every byte beyond); its records lie inside that length, as every record's do. Any other
+// is refused. A journal of a later version is refused: it is not understood.
 #ifndef KRONDAL_TABLE_JOURNAL_FORMAT_H_
 #define KRONDAL_TABLE_JOURNAL_FORMAT_H_
 
@@ -90,6 +104,13 @@ constexpr uint8_t kJournalMagic[8] = {'K', 'R', 'J', 'R', 'N', 'L', 2, 0};
 constexpr int kJournalMagicBytes = sizeof kJournalMagic;
 // The magic's name part; the byte after it is the format version.
 constexpr int kJournalMagicNameBytes = 6;
+
+// ---- Journal header of version 1 ----
+constexpr uint8_t kJournalVersion1 = 1;
+constexpr int kJnlV1Zero = 0x10;
+constexpr int kJnlV1ZeroBytes = 12;
+constexpr int kJnlV1HeaderChecksum = 0x1C;
+constexpr int kJnlV1HeaderBytes = 0x20;
 
 // ---- Record ----
 constexpr int kRecOffset = 0x00;

@@ -71,6 +71,21 @@ Bytes claim_beyond(const Bytes& journal, uint32_t beyond, uint32_t skip, uint32_
   return j;
 }
 
+// The journal in the older format (version 1: a 32-byte header without the tie, the
+// same records after it), its original length changed by `longer` bytes and its first
+// zero byte set to `zero_byte`, sealed.
+Bytes as_version_1(const Bytes& journal, int64_t longer, uint8_t zero_byte) {
+  Bytes j(journal.begin(), journal.begin() + kJnlV1HeaderBytes);
+  j[kJournalMagicNameBytes] = kJournalVersion1;
+  set_u32(j, kJnlOriginalLength, static_cast<uint32_t>(u32(j, kJnlOriginalLength) + longer));
+  for (int i = 0; i < kJnlV1ZeroBytes; ++i) j[kJnlV1Zero + i] = 0;
+  j[kJnlV1Zero] = zero_byte;
+  set_u32(j, kJnlV1HeaderChecksum,
+          journal_checksum(u32(j, kJnlSalt), j.data(), kJnlV1HeaderChecksum));
+  j.insert(j.end(), journal.begin() + kRecord, journal.end());
+  return j;
+}
+
 enum Outcome {
   kRolledBack,  // tOpen puts the journal back: the committed table, no journal
   kDiscarded,   // tOpen removes the journal without putting a record back
@@ -268,6 +283,14 @@ const JournalCase kCases[] = {
        write_journal(s, j);
      },
      kRefused},
+    {"a journal of format version 0, checksummed",
+     [](Scene& s) {
+       Bytes j = s.journal_bytes;
+       j[kJournalMagicNameBytes] = 0;
+       seal_header(j);
+       write_journal(s, j);
+     },
+     kRefused},
     {"a journal of a format unlike any, checksummed",
      [](Scene& s) {
        Bytes j = s.journal_bytes;
@@ -276,16 +299,23 @@ const JournalCase kCases[] = {
        write_journal(s, j);
      },
      kDiscarded},
+    // The older format holds no tie: it is put back where the header it restores allows
+    // its original length, and refused otherwise.
     {"a journal of the older format",
+     [](Scene& s) { write_journal(s, as_version_1(s.journal_bytes, 0, 0)); }, kRolledBack},
+    {"a journal of the older format, its header checksum",
      [](Scene& s) {
-       Bytes j(s.journal_bytes.begin(), s.journal_bytes.begin() + 32);
-       j[6] = 1;
-       for (size_t i = 0x10; i < 0x1C; ++i) j[i] = 0;
-       set_u32(j, 0x1C, journal_checksum(u32(j, kJnlSalt), j.data(), 0x1C));
-       j.insert(j.end(), s.journal_bytes.begin() + kRecord, s.journal_bytes.end());
+       Bytes j = as_version_1(s.journal_bytes, 0, 0);
+       j[kJnlV1HeaderChecksum] ^= 1;
        write_journal(s, j);
      },
-     kRefused},
+     kDiscarded},
+    {"a journal of the older format, an original length one block too long",
+     [](Scene& s) { write_journal(s, as_version_1(s.journal_bytes, kBlockBytes, 0)); }, kRefused},
+    {"a journal of the older format, an original length one byte short",
+     [](Scene& s) { write_journal(s, as_version_1(s.journal_bytes, -1, 0)); }, kRefused},
+    {"a journal of the older format, a byte that must be zero",
+     [](Scene& s) { write_journal(s, as_version_1(s.journal_bytes, 0, 1)); }, kRefused},
     {"a link",
      [](Scene& s) {
        std::filesystem::rename(s.journal, s.name + ".elsewhere");
@@ -361,6 +391,33 @@ TEST(JournalRefusal, EachDamagedJournalHasItsOutcome) {
       EXPECT_EQ(file_bytes(s.name + ".elsewhere"), s.journal_bytes) << c.what;
     }
   }
+}
+
+// A save cut short by a build that wrote the older format, and the table opened by this
+// one: readers read the last commit through it without writing, and tOpen puts it back.
+TEST(JournalRefusal, AJournalOfTheOlderFormatIsReadThroughThenPutBack) {
+  ScratchDir dir;
+  const std::string name = dir.table("t");
+  ASSERT_TRUE(make_numbered_table(name));
+  const Bytes committed = file_bytes(dir.file("t"));
+  ASSERT_TRUE(crash_a_save(name, "half saved"));
+  const Bytes crashed = file_bytes(dir.file("t"));
+  const Bytes journal = as_version_1(file_bytes(dir.journal("t")), 0, 0);
+  write_bytes(dir.journal("t"), journal);
+  TableHandle* r = tOpenRead(name.c_str());
+  ASSERT_NE(r, nullptr) << tErrno;
+  char text[101] = "";
+  EXPECT_EQ(tGetField(r, 1, text), 1);
+  EXPECT_STREQ(text, "record 1");
+  EXPECT_EQ(tRecCount(r), 25);
+  EXPECT_EQ(tClose(r), 0);
+  EXPECT_EQ(file_bytes(dir.file("t")), crashed);
+  EXPECT_EQ(file_bytes(dir.journal("t")), journal);
+  TableHandle* t = tOpen(name.c_str());
+  ASSERT_NE(t, nullptr) << tErrno;
+  EXPECT_EQ(tClose(t), 0);
+  EXPECT_EQ(file_bytes(dir.file("t")), committed);
+  EXPECT_FALSE(file_exists(dir.journal("t")));
 }
 
 // A record that cannot be read stops the rollback before anything is put back.

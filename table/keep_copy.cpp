@@ -27,10 +27,40 @@ int16_t copy_all(int from, const char* from_path, int to, const char* to_path) {
   }
 }
 
+// Whether the regular file `path` holds exactly the `size` bytes of the open `table`. A
+// file that cannot be opened or read counts as different.
+bool same_bytes(int table, int64_t size, const char* path) {
+  const FileIo& io = file_io();
+  const int file = io.open_reading(path);
+  if (file < 0) return false;
+  static uint8_t mine[kCopyBytes];
+  static uint8_t theirs[kCopyBytes];
+  FileFacts facts{};
+  bool same = io.facts(file, &facts) == 0 && facts.regular && facts.size == size;
+  for (int64_t offset = 0; same && offset < size;) {
+    const int32_t got = io.read_at(table, mine, kCopyBytes, offset);
+    same = got > 0 && io.read_at(file, theirs, got, offset) == got &&
+           std::memcmp(mine, theirs, static_cast<size_t>(got)) == 0;
+    offset += got;
+  }
+  io.close(file);
+  return same;
+}
+
+// Finds a copy already kept of the table's bytes (the open `table`, `size` bytes long),
+// its name into `copy`.
+bool kept_already(int table, int64_t size, const char* table_file, char* copy) {
+  for (int n = 1; n <= kMostKeptCopies; ++n) {
+    if (!numbered_name(table_file, kCopySuffix, n, copy)) return false;
+    if (same_bytes(table, size, copy)) return true;
+  }
+  return false;
+}
+
 // Creates the first free name of NAME.db-damaged, -2, -3, ... into `copy`.
 int16_t create_copy(const char* table_file, const FileFacts& like, char* copy, int* file) {
   const FileIo& io = file_io();
-  for (int n = 1; n <= kMostNumberedNames; ++n) {
+  for (int n = 1; n <= kMostKeptCopies; ++n) {
     if (!numbered_name(table_file, kCopySuffix, n, copy)) {
       errno = ENAMETOOLONG;
       return os_failure(kErrFileOpen, table_file);
@@ -63,6 +93,10 @@ int16_t keep_copy(const char* name, char* copy) {
     error = content_failure(kErrFileOpen, files.file);
   }
   int kept = -1;
+  if (error == kErrNone && kept_already(table, facts.size, files.file, copy)) {
+    io.close(table);
+    return kErrNone;
+  }
   if (error == kErrNone) error = create_copy(files.file, facts, copy, &kept);
   if (error == kErrNone) {
     error = copy_all(table, files.file, kept, copy);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/table_name.h"
 #include "table/testing/table_fixture.h"
 
 namespace {
@@ -21,20 +22,68 @@ mode_t mode_of(const std::string& path) {
 TEST(KeepCopy, TakesTheFirstFreeNameAndReplacesNothing) {
   ScratchDir dir;
   const std::string file = dir.file("t");
-  write_bytes(file, kBytes);
-  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   const std::vector<uint8_t> other = {'m', 'i', 'n', 'e'};
   write_bytes(file + "-damaged-2", other);  // someone's file: left alone
   const char* const kExpected[] = {"-damaged", "-damaged-3", "-damaged-4"};
+  std::vector<uint8_t> damaged = kBytes;
   for (const char* suffix : kExpected) {
+    damaged.push_back('!');  // damaged another way each time
+    write_bytes(file, damaged);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1) << tErrno;
     EXPECT_EQ(tErrno, 0);
     EXPECT_EQ(std::string(tErrFile()), file + suffix);
-    EXPECT_EQ(file_bytes(file + suffix), kBytes) << suffix;
+    EXPECT_EQ(file_bytes(file + suffix), damaged) << suffix;
     EXPECT_EQ(mode_of(file + suffix), 0640u) << suffix;
   }
   EXPECT_EQ(file_bytes(file + "-damaged-2"), other);
-  EXPECT_EQ(file_bytes(file), kBytes);
+  EXPECT_EQ(file_bytes(file), damaged);
+}
+
+TEST(KeepCopy, ATableKeptAlreadyIsNotCopiedAgain) {
+  ScratchDir dir;
+  const std::string file = dir.file("t");
+  write_bytes(file, kBytes);
+  ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1);
+  std::vector<uint8_t> longer = kBytes;
+  longer.push_back('x');
+  write_bytes(file, longer);
+  ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1);
+  EXPECT_EQ(std::string(tErrFile()), file + "-damaged-2");
+  // The first damage again, then the second: each names the copy that holds it.
+  for (int start = 0; start < 3; ++start) {
+    write_bytes(file, kBytes);
+    ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1);
+    EXPECT_EQ(tErrno, 0);
+    EXPECT_EQ(std::string(tErrFile()), file + "-damaged");
+  }
+  write_bytes(file, longer);
+  ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1);
+  EXPECT_EQ(std::string(tErrFile()), file + "-damaged-2");
+  EXPECT_FALSE(file_exists(file + "-damaged-3"));
+  // A copy of the same length with another byte is no copy of it.
+  std::vector<uint8_t> changed = kBytes;
+  changed.back() ^= 1;
+  write_bytes(file, changed);
+  ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1);
+  EXPECT_EQ(std::string(tErrFile()), file + "-damaged-3");
+}
+
+TEST(KeepCopy, NoMoreThanTheBoundOfCopies) {
+  ScratchDir dir;
+  const std::string file = dir.file("t");
+  std::vector<uint8_t> damaged = kBytes;
+  for (int n = 1; n <= kMostKeptCopies; ++n) {
+    damaged.push_back('!');
+    write_bytes(file, damaged);
+    ASSERT_EQ(tKeepCopy(dir.table("t").c_str()), 1) << n;
+  }
+  damaged.push_back('!');
+  write_bytes(file, damaged);
+  EXPECT_EQ(tKeepCopy(dir.table("t").c_str()), 0);
+  EXPECT_EQ(tErrno, kErrFileOpen);
+  EXPECT_EQ(tOsErrno, EEXIST);
+  EXPECT_FALSE(file_exists(file + "-damaged-" + std::to_string(kMostKeptCopies + 1)));
 }
 
 TEST(KeepCopy, ALinkAtACopysNameIsNotFollowed) {

@@ -135,7 +135,10 @@ int16_t close_file(int file, const char* path) {
   return file_io().close(file) == 0 ? kErrNone : os_failure(kErrClose, path);
 }
 
-int16_t open_writer(const char* name, TableHandle** result) {
+// Opening for reading and writing: tOpen (`saving`: its saves need a journal, so a
+// directory that refuses one refuses the table at once, before anything is put back), and
+// tDelete. Temporary files left beside the table by a tCreate that never committed go.
+int16_t open_writer(const char* name, bool saving, TableHandle** result) {
   char base[kBaseNameBytes];
   char file_name[kFilePathBytes];
   if (const int16_t error = table_file_of(name, base, file_name); error != kErrNone) return error;
@@ -145,7 +148,11 @@ int16_t open_writer(const char* name, TableHandle** result) {
       error != kErrNone) {
     return error;
   }
-  int16_t error = recover_table(files, file);
+  int16_t error = saving ? check_room_for(files.journal) : kErrNone;
+  if (error == kErrNone) {
+    sweep_temporaries(files.file);
+    error = recover_table(files, file);
+  }
   if (error == kErrNone) error = open_table(file, base, files, true, nullptr, result);
   if (error != kErrNone) file_io().close(file);
   return error;
@@ -235,13 +242,15 @@ int16_t lock_replaced(const char* file_name, TableFiles* files, ReplacedTable* o
   return error;
 }
 
-// A save of the replaced table that stopped half way is put back first (its journal must
-// not outlive the file it belongs to), and its facts are read for the new file.
+// The replaced table's facts are read for the new file: one marked read-only (no write
+// permission bit) is refused, as opening refuses it, for every user, root included. Then
+// a save of it that stopped half way is put back (its journal must not outlive the file
+// it belongs to).
 int16_t recover_replaced(const TableFiles& files, ReplacedTable* old) {
   if (old->file == kNoFile) return kErrNone;
-  if (const int16_t error = recover_table(files, old->file); error != kErrNone) return error;
   if (file_io().facts(old->file, &old->facts) != 0) return os_failure(kErrFileOpen, files.file);
-  return kErrNone;
+  if (!old->facts.writable) return content_failure(kErrFileOpen, files.file);
+  return recover_table(files, old->file);
 }
 
 // The new table's file before its first commit: its header, the file (-1 for none yet)
@@ -302,7 +311,12 @@ int16_t create_table(const char* name, int16_t count, const char* const* names,
     return error;
   }
   NewFile made;
-  int16_t error = recover_replaced(files, &old);
+  // Nothing is put back where no new file can be made; leftovers of earlier tCreates go.
+  int16_t error = check_room_for(files.file);
+  if (error == kErrNone) {
+    sweep_temporaries(files.file);
+    error = recover_replaced(files, &old);
+  }
   if (error == kErrNone) error = write_new_file(name, count, names, descriptors, files, old, &made);
   TableHandle* t = nullptr;
   if (error == kErrNone) error = make_handle(made.header, made.file, base, files, &t);
@@ -356,7 +370,7 @@ int16_t close_table(TableHandle* t) {
 // the check and the removal.
 int16_t delete_table(const char* name) {
   TableHandle* t = nullptr;
-  if (const int16_t error = open_writer(name, &t); error != kErrNone) return error;
+  if (const int16_t error = open_writer(name, false, &t); error != kErrNone) return error;
   const int file = t->file_number;
   TableFiles files = t->files;
   release_handle(t);  // it wrote nothing
@@ -436,7 +450,7 @@ int16_t empty_table(const char* name) {
 
 TableHandle* tOpen(const char* name) {
   TableHandle* t = nullptr;
-  set_error(open_writer(name, &t));
+  set_error(open_writer(name, true, &t));
   return t;
 }
 

@@ -545,7 +545,8 @@ TEST(Empty, Failures) {
   }
 
   // A file marked read-only is refused, root included, and so is one that is no regular
-  // file: neither is cut nor given a journal.
+  // file: neither is cut nor given a journal. Root may open the marked file, which is then
+  // refused for its mode; any other user may not open it for writing at all.
   make_table(dir.table("marked"), 1);
   std::filesystem::permissions(dir.file("marked"), std::filesystem::perms::owner_read);
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
@@ -554,7 +555,7 @@ TEST(Empty, Failures) {
     const std::vector<uint8_t> before = pipe ? std::vector<uint8_t>{} : file_bytes(dir.file(base));
     EXPECT_EQ(tEmpty(dir.table(base).c_str()), 0) << base;
     EXPECT_EQ(tErrno, kErrNoTable) << base;
-    EXPECT_EQ(tOsErrno, 0) << base;
+    EXPECT_EQ(tOsErrno, pipe || geteuid() == 0 ? 0 : EACCES) << base;
     if (!pipe) {
       EXPECT_EQ(file_bytes(dir.file(base)), before) << base;
     }

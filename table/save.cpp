@@ -69,36 +69,87 @@ void release_readers(TableHandle* t) {
   t->save_flags &= static_cast<uint8_t>(~kReadersLocked);
 }
 
-// Gives the file tCreate made the table's name: linked where there was no table (never
-// replacing one that appeared meanwhile), renamed over the old table otherwise, then the
-// directory synced. The old table's file, still locked, is closed once it is replaced.
+// A table of the new table's name appeared after tCreate found none (another tCreate
+// committed it meanwhile): it is locked and its unfinished save put back, as tCreate does
+// with a table it replaces, and the commit then replaces it. It is reached without
+// following a link at its name. kErrNone with t->old_file set; kErrFileOpen (cannot be
+// opened, or marked read-only), kErrInUse (a handle has it open) or the errors of putting
+// back, after which nothing is held and tClose may be called again.
+int16_t take_over_appeared(TableHandle* t) {
+  const FileIo& io = file_io();
+  const int file = io.open_existing(t->files.file);
+  if (file < 0) return os_failure(kErrFileOpen, t->files.file);
+  bool same = false;
+  FileFacts facts{};
+  int16_t error = take_lock(file, kWriterLockByte, LockKind::kExclusive, t->files.file);
+  if (error == kErrNone) error = still_named(file, t->files.file, &same);
+  if (error == kErrNone && !same) {
+    errno = EAGAIN;  // replaced again meanwhile: the next try takes the new one
+    error = os_failure(kErrInUse, t->files.file);
+  }
+  if (error == kErrNone && io.facts(file, &facts) != 0) {
+    error = os_failure(kErrFileOpen, t->files.file);
+  }
+  if (error == kErrNone && !facts.writable) error = content_failure(kErrFileOpen, t->files.file);
+  if (error == kErrNone) error = recover_table(t->files, file);
+  if (error != kErrNone) {
+    io.close(file);
+    return error;
+  }
+  t->old_file = static_cast<int16_t>(file);
+  return kErrNone;
+}
+
+// Gives the file tCreate made the table's name where there was no table: linked, never
+// replacing a file; kErrNone, or kErrInUse when one appeared at the name meanwhile, which
+// the commit then replaces.
+int16_t link_created(TableHandle* t) {
+  const FileIo& io = file_io();
+  if (io.link(t->file_number, t->files.file) == 0) {
+    if (t->temporary[0] != '\0') io.remove(t->temporary);
+    t->temporary[0] = '\0';
+    return kErrNone;
+  }
+  return os_failure(errno == EEXIST ? kErrInUse : kErrBlockWrite, t->files.file);
+}
+
+// Renames the file tCreate made over the table it replaces; a file without a name gets a
+// temporary one for it first. The temporary name stays while the rename fails: a file
+// once named and unnamed again cannot be named anew, and the next try needs it. It is
+// the handle's (locked with it) until then.
+int16_t rename_created(TableHandle* t) {
+  const FileIo& io = file_io();
+  if (t->temporary[0] == '\0') {
+    if (const int16_t error = name_temporary(t->file_number, t->files.file, t->temporary);
+        error != kErrNone) {
+      return error;
+    }
+  }
+  if (io.rename(t->temporary, t->files.file) != 0) return os_failure(kErrBlockWrite, t->files.file);
+  t->temporary[0] = '\0';
+  return kErrNone;
+}
+
+// Gives the file tCreate made the table's name: linked where there was no table (a table
+// that appeared there meanwhile is taken over and replaced), renamed over the old table
+// otherwise, then the directory synced. The old table's file, still locked, is closed once
+// it is replaced.
 int16_t commit_created(TableHandle* t) {
   const FileIo& io = file_io();
-  const bool replacing = t->old_file != kNoFile;
-  if (t->temporary[0] == '\0' && !replacing) {
-    if (io.link(t->file_number, t->files.file) != 0) {
-      return os_failure(errno == EEXIST ? kErrInUse : kErrBlockWrite, t->files.file);
+  if (t->old_file == kNoFile) {
+    const int16_t error = link_created(t);
+    if (error != kErrInUse) {
+      if (error != kErrNone) return error;
+    } else if (const int16_t taken = take_over_appeared(t); taken != kErrNone) {
+      return taken;
     }
-  } else {
-    if (t->temporary[0] == '\0') {
-      if (const int16_t error = name_temporary(t->file_number, t->files.file, t->temporary);
-          error != kErrNone) {
-        return error;
-      }
-    }
-    const bool moved = replacing ? io.rename(t->temporary, t->files.file) == 0
-                                 : io.link(t->file_number, t->files.file) == 0;
-    if (!moved) {
-      return os_failure(!replacing && errno == EEXIST ? kErrInUse : kErrBlockWrite, t->files.file);
-    }
-    if (!replacing) io.remove(t->temporary);
-    t->temporary[0] = '\0';
   }
-  t->save_flags &= static_cast<uint8_t>(~kFileCreated);
-  if (replacing) {
+  if (t->old_file != kNoFile) {
+    if (const int16_t error = rename_created(t); error != kErrNone) return error;
     io.close(t->old_file);
     t->old_file = kNoFile;
   }
+  t->save_flags &= static_cast<uint8_t>(~kFileCreated);
   if (io.sync_directory(t->files.file) != 0) return os_failure(kErrBlockWrite, t->files.file);
   return kErrNone;
 }

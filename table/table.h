@@ -65,20 +65,40 @@
 // it protects, and its original length must be what that header gives: header size +
 // block count x block size, or more only when one of its records holds every byte from
 // that length up to the original length, so that putting the journal back never cuts
-// the header's blocks, nor grows or keeps a byte it does not put back). A journal that
-// does not fit the table it lies beside, one of an older format, or anything at the
-// journal's name that is not a regular file (a link, a pipe, a directory) is refused with
-// 28: nothing is put back, nothing is removed, and the table is not opened. What to do:
+// the header's blocks, nor grows or keeps a byte it does not put back). A journal of the
+// engine's previous format (version 1, from builds before journals were tied to their
+// table) holds no tie: it is put back where its original length is one the header it puts
+// back allows, by the same rule, and its records lie inside that length, so that a save
+// cut short before an upgrade still rolls back to the last commit. A journal that does
+// not fit the table it lies beside, one of a later format, or anything at the journal's
+// name that is not a regular file (a link, a pipe, a directory) is refused with 28:
+// nothing is put back, nothing is removed, and the table is not opened. What to do:
 // tErrFile() names the file. If it was not made by this engine for this table (copied
-// there, or left from a table since replaced), move it away; the table is then as its last
-// commit left it, unless a save of it did not finish, in which case keep the table and the
-// journal together for inspection.
+// there, or left from a table since replaced), move it away; the table then opens as its
+// file stands. If it may belong to a save of this table that did not finish, keep the
+// table and the journal together for inspection: moved away, it leaves the table as that
+// save left it, part of its changes written over the last commit and the rest not (a
+// table that may open, or be refused as damaged, and hold neither the old settings nor
+// the new).
 //
 // A new table is a commit as well: tCreate builds it in a file no name reaches (in the
 // real directory of the table's file) and its first successful tClose gives it the table's
 // name in one step, replacing the old file, then syncs the directory. Until then a crash
 // or a failure leaves the old file exactly as it was, or no file where there was none, and
 // the old file stays locked (see "Locks").
+//
+// Leftovers: beside a table's real file the engine makes only its journal, the copies of
+// tKeepCopy (NAME.db-damaged, -damaged-2, ... up to -damaged-9) and, for a new table,
+// temporary names (NAME.db-new, -new-2, ... up to -new-8): the file tCreate builds in
+// where the system makes no nameless files, and where it does, the name that file takes
+// for a moment to be renamed over the old table. A temporary name belongs to an open
+// tCreate handle, which locks it, until its commit; a failing tClose keeps it for the next
+// try. One that no handle locks was left by a process that ended before its commit: the
+// next tCreate, tOpen or tDelete of the table removes it (anything else at those names,
+// a link, a pipe, a file it may not open, stays). So a tCreate handle whose process ends
+// anywhere leaves at most one temporary name, gone with the next of those operations, and
+// there are never more than 8 of them, nor more than 9 copies: a table identical to a
+// copy kept already is not copied again.
 //
 // Locks: a handle locks its table file itself (the lock belongs to the open file: every
 // name and link of the table shares it, a process that ends gives it up, and closing
@@ -135,6 +155,10 @@ struct TableHandle;
 constexpr int kTableNameLongestDirectory = 65;
 constexpr int kTableNameLongestBaseName = 8;
 
+// The most temporary names and kept copies beside a table (see "Leftovers").
+constexpr int kTableMostTemporaryNames = 8;
+constexpr int kTableMostKeptCopies = 9;
+
 // ---- Error numbers (tErrno) ----
 constexpr int16_t kErrNone = 0;
 // tDelete cannot remove the file; tOpen (so tExists, tDelete) cannot make record 1
@@ -151,8 +175,9 @@ constexpr int16_t kErrNoMemory = 8;     // no memory for a header, handle or blo
 constexpr int16_t kErrHeaderSeek = 9;
 // tCreate/tEmpty cannot create the file; tOpen/tExists/tDelete cannot open it, or it is
 // not a regular file, or it has no write permission bit (marked read-only, for every user,
-// root included); a journal or a temporary file cannot be created, or a file is already
-// at the journal's name.
+// root included; tCreate over such a table as well); a journal or a temporary file cannot
+// be created, or a file is already at the journal's name; tOpen or tCreate finds that the
+// table's directory lets no journal or new file be made there.
 constexpr int16_t kErrFileOpen = 10;
 constexpr int16_t kErrHeaderRead = 11;   // the header cannot be read fully
 constexpr int16_t kErrHeaderWrite = 12;  // the header cannot be written fully
@@ -176,7 +201,7 @@ constexpr int16_t kErrTableFull = 26;       // tAppend needs block 65536
 // Another handle (in this process or another) has the table open: see "Locks".
 constexpr int16_t kErrInUse = 27;
 // The journal beside the table is refused: it does not fit the table (written for another
-// table or a file since replaced, or damaged), it is of an older format, or it is no
+// table or a file since replaced, or damaged), it is of a later format, or it is no
 // regular file (a link, a pipe, a directory). Nothing is put back and both files stay as
 // they are; tErrFile() names the journal. See "Saves and the journal" for what to do.
 constexpr int16_t kErrJournalRefused = 28;
@@ -245,11 +270,17 @@ int16_t tExists(const char* name);
 // Puts back a save that did not finish (see "Saves and the journal"), then opens the
 // table `name` for reading and writing and checks the file and its header. Record 1 is
 // current (its block in the buffer) when the table has records, else no record is
-// current. The handle holds the table's writer lock until tClose. Returns the handle, or
-// none with tErrno 2 (name), 27 (in use), the errors of putting back (28 among them), 10
-// (cannot open, not a regular file, no write permission bit), 11, 22, 23 (header, or a
-// file too short for its blocks), 8 (memory) or 1 (record 1 cannot be reached). On
-// failure everything taken is released and the file closed.
+// current. The handle holds the table's writer lock until tClose. Before anything is put
+// back it asks whether the table's real directory lets this process make the journal a
+// save needs (write and search permission, a file system not read-only): where not, the
+// save would be refused, so the table is refused at once with 10, tOsErrno the system's
+// answer (EACCES, EROFS) and tErrFile() the journal, as a table marked read-only is, and
+// nothing is written. Temporary names left beside the table go (see "Leftovers").
+// Returns the handle, or none with tErrno 2 (name), 27 (in use), 10 (no journal can be
+// made), the errors of putting back (28 among them), 10 (cannot open, not a regular file,
+// no write permission bit), 11, 22, 23 (header, or a file too short for its blocks), 8
+// (memory) or 1 (record 1 cannot be reached). On failure everything taken is released and
+// the file closed.
 TableHandle* tOpen(const char* name);
 
 // Opens the table `name` for reading only. It never writes, creates, cuts or removes a
@@ -266,12 +297,16 @@ TableHandle* tOpenRead(const char* name);
 // as parallel lists, replacing an existing file without a question. Checks, in this
 // order: the name (2), `indexFieldCount` 0 (4), the field count 1 to 255 (5), then field
 // by field its type string (7) and its name (6), then a record size of at most 31,738
-// bytes (25). Then locks an existing table (27) and puts back a save of it that did not
-// finish, so that its journal cannot outlive it (its errors), builds the header (8),
-// creates the new file where no name reaches it (10) and writes its header (12). Nothing
-// of the old file changes before the first tClose commits the new one (see "Saves and the
-// journal"). Returns the handle of the new, empty table (no records, no blocks, no current
-// record), or none; on failure everything taken is released and no file is left.
+// bytes (25). Then locks an existing table (27), asks whether the directory lets a new
+// file be made (10, as tOpen asks for its journal), removes temporary names left beside
+// the table (see "Leftovers"), refuses an existing table marked read-only (10, as tOpen
+// does, root included), puts back a save of it that did not finish, so that its journal
+// cannot outlive it (its errors), builds the header (8), creates the new file where no
+// name reaches it (10; EEXIST when every temporary name is in use) and writes its header
+// (12). Nothing of the old file changes before the first tClose commits the new one (see
+// "Saves and the journal"). Returns the handle of the new, empty table (no records, no
+// blocks, no current record), or none; on failure everything taken is released and no
+// file is left.
 TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fieldNames,
                      const char* const* typeStrings, int16_t indexFieldCount);
 
@@ -280,8 +315,11 @@ TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fi
 // then the header (12), syncs the file (20), removes the journal (1; the commit) and syncs
 // its directory (20, the save committed), closes the file (13) and releases the handle.
 // For a table tCreate made no journal is written: the file is synced and then given the
-// table's name (20; 27 when a file of that name appeared where there was none), its
-// directory synced (20, the table committed). A table that was only read writes nothing
+// table's name (20), its directory synced (20, the table committed). Where a table of
+// that name appeared after tCreate found none (another tCreate committed it meanwhile),
+// the commit replaces it as a tCreate over an existing table does: it is locked (27 while
+// a handle has it open), refused when marked read-only (10), its unfinished save put back
+// (those errors), then replaced. A table that was only read writes nothing
 // and syncs nothing. Returns the error number, also stored in tErrno; 0 on success, and
 // then the handle is gone. After 27, 10, 18, 20, 12 or 1 the handle is open as before,
 // the save is not committed unless said above (the next tOpen puts the table back as the
@@ -292,8 +330,10 @@ TableHandle* tCreate(const char* name, int16_t fieldCount, const char* const* fi
 // handle. 21 for a handle without the magic, and nothing happens.
 int16_t tClose(TableHandle* table);
 
-// Locks the table, puts back a save that did not finish, then removes a table that opens
-// cleanly (as tOpen), still locked, so that no one opens it in between. 1 on success;
+// Locks the table, removes temporary names left beside it (see "Leftovers"), puts back a
+// save that did not finish, then removes a table that opens cleanly (as tOpen, without
+// asking for room for a journal), still locked, so that no one opens it in between. 1 on
+// success;
 // else 0 with the error of putting back or of opening (a file marked read-only gives 10
 // and stays), or 1 when removing the file fails.
 int16_t tDelete(const char* name);
@@ -311,12 +351,15 @@ int16_t tEmpty(const char* name);
 
 // Keeps the bytes of the table file `name` (a name that passes the name rules) exactly as
 // they are, without putting a journal back, in a new file beside the table's real file
-// (every link resolved): NAME.db-damaged, else NAME.db-damaged-2, -3, ... up to -999. The
-// copy replaces nothing (it is created exclusively, never through a link), gets the
-// table's permission bits (and its owner when the program runs as root) and is synced with
-// its directory entry. 1 on success, with tErrFile() naming the copy; else 0 with tErrno
-// 2, 10 (the table cannot be opened, is not a regular file, or no copy can be created),
-// 27 (a writer has the table open), 18, 20 or 13, and no copy is left.
+// (every link resolved): NAME.db-damaged, else NAME.db-damaged-2, -3, ... up to -9. Where
+// one of those names already holds exactly the table's bytes (a regular file, not
+// through a link), no copy is made: that one is the copy. A new copy replaces nothing (it
+// is created exclusively, never through a link), gets the table's permission bits (and
+// its owner when the program runs as root) and is synced with its directory entry. 1 on
+// success, with tErrFile() naming the copy; else 0 with tErrno 2, 10 (the table cannot be
+// opened, is not a regular file, or no copy can be created: EEXIST when all 9 names are
+// taken by other bytes), 27 (a writer has the table open), 18, 20 or 13, and no copy is
+// left.
 int16_t tKeepCopy(const char* name);
 
 // ---- Records and positioning ----

@@ -83,11 +83,24 @@ int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* f
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     return os_failure(kErrFileOpen, directory);
   }
-  for (int n = 1; n <= kMostNumberedNames; ++n) {
+  for (int n = 1; n <= kMostTemporaryNames; ++n) {
     if (!numbered_name(files.file, kTemporarySuffix, n, temporary)) break;
     *file = io.create_new(temporary, like);
-    if (*file >= 0) return kErrNone;
-    if (errno != EEXIST) break;
+    if (*file < 0 && errno == EEXIST) continue;
+    if (*file < 0) break;
+    // Locked before anything relies on it, then checked to be still named: a sweep that
+    // found it before the lock may have removed it as a leftover.
+    bool same = false;
+    int16_t error = take_lock(*file, kWriterLockByte, LockKind::kExclusive, temporary);
+    if (error == kErrNone) error = still_named(*file, temporary, &same);
+    if (error == kErrNone && same) return kErrNone;
+    if (error != kErrNone) io.remove(temporary);  // made just now: ours to take back
+    io.close(*file);
+    *file = -1;
+    if (error != kErrNone) {
+      temporary[0] = '\0';
+      return error;
+    }
   }
   const int16_t error = os_failure(kErrFileOpen, temporary);
   temporary[0] = '\0';
@@ -96,7 +109,7 @@ int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* f
 
 int16_t name_temporary(int file, const char* path, char* temporary) {
   const FileIo& io = file_io();
-  for (int n = 1; n <= kMostNumberedNames; ++n) {
+  for (int n = 1; n <= kMostTemporaryNames; ++n) {
     if (!numbered_name(path, kTemporarySuffix, n, temporary)) break;
     if (io.link(file, temporary) == 0) return kErrNone;
     if (errno != EEXIST) break;
@@ -153,4 +166,29 @@ int16_t open_locked(const char* file_name, Access access, TableFiles* files, int
   }
   errno = EAGAIN;
   return os_failure(kErrInUse, files->file);
+}
+
+int16_t check_room_for(const char* path) {
+  if (file_io().may_create(path) != 0) return os_failure(kErrFileOpen, path);
+  return kErrNone;
+}
+
+void sweep_temporaries(const char* path) {
+  const FileIo& io = file_io();
+  char temporary[kFilePathBytes];
+  for (int n = 1; n <= kMostTemporaryNames; ++n) {
+    if (!numbered_name(path, kTemporarySuffix, n, temporary)) return;
+    const int file = io.open_existing(temporary);
+    if (file < 0) continue;
+    FileFacts facts{};
+    bool same = false;
+    // Held by no handle: its maker ended before its commit. Removed only while this lock
+    // is held, so no one else removes or reuses the name meanwhile.
+    if (io.facts(file, &facts) == 0 && facts.regular &&
+        io.lock(file, kWriterLockByte, LockKind::kExclusive) == 0 &&
+        still_named(file, temporary, &same) == kErrNone && same) {
+      io.remove(temporary);
+    }
+    io.close(file);
+  }
 }

@@ -55,8 +55,9 @@ int16_t open_locked(const char* file_name, Access access, TableFiles* files, int
 // Creates the file a new table for `files.file` is built in, in its real directory, with
 // the permission bits and owner of `like` (null: as the umask allows): without a name
 // where the system can (`temporary` then ""), else under the first free temporary name
-// (kTemporarySuffix) written into `temporary` (kFilePathBytes). kErrNone with *file open,
-// or kErrFileOpen.
+// (kTemporarySuffix) written into `temporary` (kFilePathBytes), holding the writer byte's
+// exclusive lock from before anything is written into it. kErrNone with *file open,
+// kErrFileOpen (EEXIST: every temporary name is in use), or the errors of take_lock.
 int16_t create_table_file(const TableFiles& files, const FileFacts* like, int* file,
                           char* temporary);
 
@@ -67,5 +68,18 @@ int16_t name_temporary(int file, const char* path, char* temporary);
 // Whether the open `file` is the file `path` names now (*same): kErrNone, or kErrFileOpen
 // when that cannot be told.
 int16_t still_named(int file, const char* path, bool* same);
+
+// Whether the engine may create and remove a file beside `path` (its journal, a new
+// table's file): kErrNone, or kErrFileOpen with tOsErrno the system's answer (EACCES,
+// EROFS, ...) and the note naming `path`. Asked before a writer's first change, so that a
+// save the directory would refuse is refused before anything is prepared for it.
+int16_t check_room_for(const char* path);
+
+// Removes the temporary names beside the table file `path` (its real path) that no
+// handle holds: regular files whose writer lock can be taken at once, left by a process
+// that ended between making them and its commit. Anything else at those names (a link, a
+// pipe, a file another handle holds or this process may not open) stays. A failure
+// leaves the name for the next sweep; nothing is reported.
+void sweep_temporaries(const char* path);
 
 #endif  // KRONDAL_TABLE_TABLE_FILE_H_

@@ -31,15 +31,22 @@ constexpr char kTableFileSuffix[] = ".db";
 constexpr char kJournalSuffix[] = "-journal";
 constexpr char kCopySuffix[] = "-damaged";
 // Where the system makes no nameless files, tCreate builds a table under a temporary name
-// beside it ("-new", "-new-2", ...) until its first tClose.
+// beside it ("-new", "-new-2", ...) until its first tClose; where it does, the commit over
+// an existing table names the file so for a moment, to rename it over the table.
 constexpr char kTemporarySuffix[] = "-new";
-// Copies and temporary names are numbered from 2 up to this number.
-constexpr int kMostNumberedNames = 999;
+// Temporary names are numbered from 2 up to this number. Each one in use belongs to an
+// open tCreate handle, which holds its writer lock; one without that lock was left by a
+// process that ended before its commit, and the next tCreate, tOpen or tDelete of the
+// table removes it (sweep_temporaries in table_file.h).
+constexpr int kMostTemporaryNames = kTableMostTemporaryNames;
+// Copies are numbered from 2 up to this number. A table identical to a copy already kept
+// is not copied again, so only tables damaged in different ways take more names.
+constexpr int kMostKeptCopies = kTableMostKeptCopies;
 
 // Every file name the engine builds (a table's file name, the real paths of its file and
 // journal, a copy's or a temporary's name) goes into a buffer of kFilePathBytes: a path
 // of the system's longest, 4,096 bytes, with room for a suffix the engine adds
-// ("-journal", "-damaged-999", ...). A table name that passes the name rules is at most
+// ("-journal", "-damaged-9", ...). A table name that passes the name rules is at most
 // kMaxTableNameLength characters, so its file name always fits.
 constexpr size_t kFilePathBytes = 4096 + 32;
 constexpr int kMaxTableNameLength = 2 + kMaxDirectoryLength + kMaxBaseNameLength;

@@ -91,6 +91,9 @@ int remove(const char* path) { return failing(FileOp::kRemove) ? -1 : inner->rem
 int sync_directory(const char* path) {
   return failing(FileOp::kSyncDirectory) ? -1 : inner->sync_directory(path);
 }
+int may_create(const char* path) {
+  return failing(FileOp::kMayCreate) ? -1 : inner->may_create(path);
+}
 void* allocate(size_t bytes) {
   return failing(FileOp::kAllocate) ? nullptr : inner->allocate(bytes);
 }
@@ -99,7 +102,7 @@ void release(void* memory) { inner->release(memory); }
 constexpr FileIo kCallSeam = {
     open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
     sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, allocate,     release};
+    sync_directory, may_create,   allocate,   release};
 
 }  // namespace
 

@@ -64,6 +64,15 @@ bool make_numbered_table(const std::string& name) {
   return tClose(t) == 0 && made;
 }
 
+std::string first_record_text(const std::string& name) {
+  TableHandle* t = tOpenRead(name.c_str());
+  if (t == nullptr) return "(refused: " + std::to_string(tErrno) + ")";
+  char text[101] = "(none)";
+  tGetField(t, 1, text);
+  tClose(t);
+  return text;
+}
+
 bool crash_a_save(const std::string& name, const char* text) {
   FaultyIo io;
   io.stop_at_write(6, false);
@@ -174,6 +183,7 @@ const FileIo kStoppingIo = {open_existing,
                             close,
                             remove,
                             sync_directory,
+                            real_file_io().may_create,
                             real_file_io().allocate,
                             real_file_io().release};
 

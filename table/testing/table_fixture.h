@@ -44,6 +44,10 @@ void set_long(std::vector<uint8_t>& bytes, size_t offset, int32_t value);
 // and 2 full, block 3 half full. False when a step fails.
 bool make_numbered_table(const std::string& name);
 
+// Field 1 of record 1 (an A field of up to 100 characters) as a new reader (tOpenRead)
+// finds it: "(none)" without a record, "(refused: N)" when the table is refused with N.
+std::string first_record_text(const std::string& name);
+
 // A save of that table cut short, as a crash leaves it: record 1 and record 25 changed to
 // `text` and ten records appended, the machine stopped once block 1 was written over its
 // original. Its journal holds one whole record (block 1) and the data of a second without
