@@ -64,8 +64,12 @@ bool bios_read_key_or_press(uint8_t* character, uint8_t* scan_code, MousePress* 
       return true;
     }
     // No text is typed where the cursor is hidden (a menu, a question, a wait for any key):
-    // a paste there is refused whole, with one bell.
-    if (!machine.keys.front_is_pasted() || (machine.cursor_start & kCursorHiddenMask) == 0) break;
+    // a paste there is refused whole, with one bell. Where it shows (a one-line entry), the
+    // paste's first line is typed and the rest refused, with one bell.
+    const bool shown = (machine.cursor_start & kCursorHiddenMask) == 0;
+    if (!machine.keys.front_is_pasted() || (shown && !machine.keys.front_follows_line_end())) {
+      break;
+    }
     machine.keys.drop_paste();
     machine.reading_paste = false;
     pc_beep();

@@ -32,8 +32,9 @@ uint16_t bios_equipment_list();
 // INT 16h function 00h: waits for a key (asking the backend when the buffer is empty);
 // returns the character, stores the scan code. Without a backend and with an empty
 // buffer it returns 0 with scan code 0. A paste (platform/pc.h, KeyBuffer) is typed only
-// where the cursor shows (an entry), one character a read; where it is hidden the paste is
-// refused whole with one bell, and a bell after one of its characters refuses the rest.
+// where the cursor shows (an entry), one character a read, up to its first line end (the
+// rest is refused with one bell); where it is hidden the paste is refused whole with one
+// bell, and a bell after one of its characters refuses the rest.
 // A mouse press that waits before the next key is dropped unread: the keyboard service
 // knows no mouse.
 uint8_t bios_read_key(uint8_t* scan_code);

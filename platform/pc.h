@@ -51,8 +51,9 @@ struct MousePress {
 //     bell, as the BIOS does.
 //  2. The characters of a paste wait in it apart from typed keys, in their place among them,
 //     up to kPastedKeyCapacity (more than the longest entry takes); the rest of a longer
-//     paste is refused, and whoever pastes it rings the bell, once. What a reader does with
-//     them is bios_read_key's.
+//     paste is refused, and whoever pastes it rings the bell, once. The first character
+//     after a line end of the paste is marked. What a reader does with them is
+//     bios_read_key's.
 //  3. Mouse presses wait in it too, in their place among the keys, up to kMousePressCapacity;
 //     a press that finds them all taken is dropped without a word (a wheel spun fast). The
 //     front of a press reads as the key (0, 0), which no PC key gives; a reader asks
@@ -64,11 +65,15 @@ class KeyBuffer {
   static constexpr std::size_t kMousePressCapacity = 16;
 
   // A typed key; false (nothing stored) when kTypedKeyCapacity typed keys wait.
-  bool push_back(Key key) { return add({key, Source::kTyped, {}}); }
+  bool push_back(Key key) { return add({key, Source::kTyped, {}, false}); }
   // A pasted character; false (nothing stored) when kPastedKeyCapacity of them wait.
-  bool paste(Key key) { return add({key, Source::kPasted, {}}); }
+  // after_line_end: the first character after a line end of its paste (the line end itself
+  // is not stored).
+  bool paste(Key key, bool after_line_end = false) {
+    return add({key, Source::kPasted, {}, after_line_end});
+  }
   // A mouse press; false (nothing stored) when kMousePressCapacity of them wait.
-  bool push_mouse(MousePress press) { return add({Key{0, 0}, Source::kMouse, press}); }
+  bool push_mouse(MousePress press) { return add({Key{0, 0}, Source::kMouse, press, false}); }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
   const Key& front() const { return entries_.front().key; }
@@ -79,6 +84,9 @@ class KeyBuffer {
     return !entries_.empty() && entries_.front().source == Source::kMouse;
   }
   const MousePress& front_mouse() const { return entries_.front().press; }
+  bool front_follows_line_end() const {
+    return front_is_pasted() && entries_.front().after_line_end;
+  }
   void pop_front();
   // Drops the pasted characters at the front (the rest of the paste being read).
   void drop_paste();
@@ -90,6 +98,7 @@ class KeyBuffer {
     Key key;
     Source source;
     MousePress press;
+    bool after_line_end;
   };
   bool add(const Entry& entry);
   std::size_t& count_of(Source source);

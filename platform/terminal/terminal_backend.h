@@ -28,6 +28,9 @@
 //     the kit recorded in pc.cursor_target when it is on the active page (the first cell of
 //     the item under the bar of the menu being read, or the current window's cursor: the
 //     next cell of an entry), so that screen readers follow the bar.
+//  8. Mouse reports are taken relative to where the 80x25 screen stands in the window
+//     (mouse_cell_on_screen); the keyboard asks for them (platform/terminal/
+//     terminal_keyboard.h, convention 8).
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 
@@ -56,7 +59,21 @@ constexpr uint8_t kMouseDriverEntryByte = 0xEB;
 
 struct screen;  // the curses terminal (SCREEN)
 
-class TerminalBackend : public Backend {
+// Where the 80x25 screen stands in the terminal's window: the window cell (row and column
+// counted from 0) of the screen's upper-left cell; shown is false while nothing of the
+// screen is drawn.
+struct ScreenPlace {
+  int row = 0;
+  int column = 0;
+  bool shown = false;
+};
+// The screen cell under a mouse report at window column x and row y (counted from 1, as
+// terminals report them), in *row and *column; false when the report lies outside the
+// screen or the screen is not shown.
+bool screen_cell_of_report(const ScreenPlace& place, uint32_t x, uint32_t y, uint8_t* row,
+                           uint8_t* column);
+
+class TerminalBackend : public Backend, public ScreenCellSource {
  public:
   TerminalBackend() = default;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -87,12 +104,17 @@ class TerminalBackend : public Backend {
   // Leaves the full-screen mode and puts the terminal's modes and the previous signal
   // handlers back. Idempotent.
   void release() override;
+  // The screen cell under a mouse report, by screen_cell_of_report with screen_place().
+  bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row, uint8_t* column) const override;
 
  private:
   enum class State { kIdle, kActive, kReleased, kFailed };
 
   // Starts curses (or takes the screen back after release); false when it cannot.
   bool start();
+  // Where the screen stands in the window now: at its upper-left corner while full-screen
+  // mode is on.
+  ScreenPlace screen_place() const;
   // The line modes of full-screen mode: curses' raw mode with the interrupt and stop keys
   // giving their signals again and the quit key off.
   void take_keyboard_signals();
