@@ -243,7 +243,8 @@ void TerminalKeyboard::deliver_pasted(PcMachine& pc, bool paired, const Key& pai
 
 void TerminalKeyboard::deliver_mouse(PcMachine& pc, const TerminalKey& key) {
   const MouseReport& report = key.mouse;
-  if (!report.press || report.motion || screen_cells_ == nullptr) return;
+  // A report that comes while the mouse is off (asked for by no one) does nothing either.
+  if (!mouse_ || !report.press || report.motion) return;
   MousePress press = {MouseAction::kClick, 0, 0};
   if (!screen_cells_->mouse_cell_on_screen(report.column, report.row, &press.row,
                                            &press.column)) {

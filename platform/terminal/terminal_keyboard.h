@@ -34,7 +34,8 @@
 //     with it (kMouseModesOff, in exit_bytes() too). A press of the left button on a cell
 //     of the screen and a notch of the wheel over it go into the keyboard buffer as mouse
 //     presses (platform/pc.h), in their place among the keys; releases, motion, the other
-//     buttons and reports outside the screen do nothing, and no report rings the bell.
+//     buttons, reports outside the screen and every report while the mouse is off do
+//     nothing, and no report rings the bell.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 

@@ -306,7 +306,7 @@ std::string buffer_contents(PcMachine& pc) {
 
 // Given where the screen stands, button-press reporting in SGR form goes on with the other
 // modes and off with them; KRONDAL_MOUSE=0, a terminal without ANSI addressing, and a
-// keyboard not told where the screen is ask for nothing.
+// keyboard not told where the screen is ask for nothing and take no report.
 TEST_F(TerminalKeyboardTest, MouseModesGoOnAndOffWithTheOthers) {
   const struct {
     const char* name;
@@ -333,6 +333,12 @@ TEST_F(TerminalKeyboardTest, MouseModesGoOnAndOffWithTheOthers) {
     typed.start(true);
     EXPECT_EQ(typed.mouse_on(), c.on);
     EXPECT_EQ(type.sent.find(kMouseModesOn) != std::string::npos, c.on) << type.sent;
+    // A report that comes while the mouse is off does nothing.
+    const std::string click = "\033[<0;11;3M";
+    type.input.assign(click.begin(), click.end());
+    typed.take_input(pc, true);
+    EXPECT_EQ(pc.keys.size(), c.on ? 1u : 0u);
+    pc.keys.clear();
     type.sent.clear();
     typed.stop();
     EXPECT_EQ(type.sent.find(kMouseModesOff) != std::string::npos, c.on) << type.sent;
