@@ -97,9 +97,9 @@ TEST_F(KrondalMouseTest, ClicksChooseAnswersAndItemsAndNothingElse) {
   EXPECT_TRUE(terminal.wait_until(
       [](const PtyTerminal& t) { return highlighted(t.cell(kMenuTop + 12, kMenuLeft + 1)); }));
   terminal.click(kEmptyItemRow, kMenuLeft + 5);
-  terminal.click(kMenuTop - 1, kMenuLeft + 5);   // the border
-  terminal.click(kRamdiskRow, kMenuLeft + 11);   // beside the item's text
-  terminal.click(kRamdiskRow, kMenuLeft + 30);   // beside the menu
+  terminal.click(kMenuTop - 1, kMenuLeft + 5);  // the border
+  terminal.click(kRamdiskRow, kMenuLeft + 11);  // beside the item's text
+  terminal.click(kRamdiskRow, kMenuLeft + 30);  // beside the menu
   expect_nothing_happens(terminal, kMenuTitle);
   EXPECT_TRUE(highlighted(terminal.cell(kMenuTop + 12, kMenuLeft + 1)));
   terminal.click(kRamdiskRow, kMenuLeft + 5);
@@ -129,10 +129,10 @@ TEST_F(KrondalMouseTest, AnEntryStaysAsItWasAndTheOlderFormsChoose) {
   for (int i = 0; i < 5; ++i) terminal.click(kEntryRow, 40, TermButton::kWheelDown);
   for (int i = 0; i < 5; ++i) terminal.click(kEntryRow, 40, TermButton::kWheelUp);
   terminal.click(kEntryRow, 30);
-  terminal.send_bytes("\033[M +%");        // X10: a press at column 10, row 4
-  terminal.send_bytes("\033[M#+%");        // and its release
-  terminal.send_bytes("\033[32;10;5M");    // urxvt
-  terminal.send_bytes("\033[<65;10;5M");   // SGR wheel
+  terminal.send_bytes("\033[M +%");       // X10: a press at column 10, row 4
+  terminal.send_bytes("\033[M#+%");       // and its release
+  terminal.send_bytes("\033[32;10;5M");   // urxvt
+  terminal.send_bytes("\033[<65;10;5M");  // SGR wheel
   expect_nothing_happens(terminal, kPathPrompt);
   EXPECT_EQ(terminal.row_text(kEntryRow), entry);
   EXPECT_EQ(terminal.cursor_column(), cursor_column);

@@ -206,9 +206,9 @@ Menu* menu_display(Menu* menu, const Placement* placement, const BorderSpec* bor
 // does; a click on a protected item, on a cell of no item, on the border or outside the
 // menu does nothing; a notch of the wheel moves the bar as Up or Down. *out_row and
 // *out_column receive the window position of the item under the bar, *out_character and
-// *out_scan_code the key that ended the reading (0 and 0 after a click; any may be null). Returns 0 after Enter or an item key,
-// kMenuReadAborted after Esc. Fails with kKitBadHandle, or kKitNoItem when no item can be
-// chosen; it returns that number, and the out arguments are not set. With
+// *out_scan_code the key that ended the reading (0 and 0 after a click; any may be null). Returns 0
+// after Enter or an item key, kMenuReadAborted after Esc. Fails with kKitBadHandle, or kKitNoItem
+// when no item can be chosen; it returns that number, and the out arguments are not set. With
 // kMenuReadRemove and kMenuReadDestroy (both in kMenuReadOptions) the menu leaves the
 // screen and is destroyed at the end, also when the reading failed, and the window that
 // was current before menu_display becomes current again.

@@ -93,9 +93,8 @@ TEST_F(MenuTest, AClickChoosesTheItemUnderIt) {
     uint8_t column;
     int16_t chosen;  // the item row chosen, or -1: the click does nothing (Enter then takes H)
   } kCases[] = {
-      {9, 20, 5},   {9, 30, 5},   {4, 34, 0},  {16, 42, 12}, {10, 40, 6},
-      {9, 31, -1},  {15, 25, -1}, {3, 25, -1}, {9, 19, -1},  {18, 30, -1},
-      {9, 43, -1},  {0, 0, -1},   {24, 79, -1},
+      {9, 20, 5},  {9, 30, 5},  {4, 34, 0},   {16, 42, 12}, {10, 40, 6}, {9, 31, -1},  {15, 25, -1},
+      {3, 25, -1}, {9, 19, -1}, {18, 30, -1}, {9, 43, -1},  {0, 0, -1},  {24, 79, -1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));

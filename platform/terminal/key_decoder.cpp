@@ -114,6 +114,52 @@ std::string sequence_of(char introducer, std::string_view body, char final_byte)
   return out;
 }
 
+// A press in the X10 and urxvt forms, which tell a release by its button 3.
+bool x10_press(uint32_t code) {
+  return (code & (kMouseButtonBits | kMouseWheelBit)) != kMouseX10Release;
+}
+
+// X10: Esc [ M and three bytes, each counted from kMouseX10Offset.
+bool x10_report(std::string_view sequence, uint32_t* code, MouseReport* report) {
+  uint32_t values[kMouseX10Bytes];
+  for (int i = 0; i < kMouseX10Bytes; ++i) {
+    values[i] = static_cast<uint8_t>(sequence[3 + i]);
+    if (values[i] < kMouseX10Offset) return false;
+    values[i] -= kMouseX10Offset;
+  }
+  *code = values[0];
+  report->column = values[1];
+  report->row = values[2];
+  report->press = x10_press(*code);
+  return true;
+}
+
+// SGR: Esc [ < b ; x ; y and M for a press or m for a release; urxvt: Esc [ b ; x ; y M, the
+// button counted from kMouseX10Offset.
+bool parameter_report(std::string_view sequence, uint32_t* code, MouseReport* report) {
+  const char final_byte = sequence.back();
+  if (final_byte != kMousePressFinal && final_byte != kMouseReleaseFinal) return false;
+  std::string_view body = sequence.substr(2, sequence.size() - 3);
+  const bool sgr = !body.empty() && body[0] == kMouseSgrMarker;
+  if (sgr) body.remove_prefix(1);
+  if (!sgr && final_byte == kMouseReleaseFinal) return false;
+  Parameters parameters;
+  if (!parse_parameters(body, &parameters) || parameters.count != kMouseReportParameters) {
+    return false;
+  }
+  *code = parameters.value[0];
+  report->column = parameters.value[1];
+  report->row = parameters.value[2];
+  if (sgr) {
+    report->press = final_byte == kMousePressFinal;
+    return true;
+  }
+  if (*code < kMouseX10Offset) return false;
+  *code -= kMouseX10Offset;
+  report->press = x10_press(*code);
+  return true;
+}
+
 }  // namespace
 
 // The transitions, named for the table below.
@@ -153,8 +199,8 @@ const KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
       T::kLead, T::kLead, T::kAlt},
      PendingEnd::kEsc},
     // kEscapeEscape
-    {{T::kEscAgain, T::kAltCsi, T::kAltSs3, T::kEscAgain, T::kEscAgain, T::kEscAgain,
-      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
+    {{T::kEscAgain, T::kAltCsi, T::kAltSs3, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain,
+      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
      PendingEnd::kTwoEscs},
     // kCsiEntry
     {{T::kCut, T::kLinux, T::kEnd, T::kToX10, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut,
@@ -169,12 +215,12 @@ const KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
       T::kCut, T::kCut},
      PendingEnd::kUnknown},
     // kSs3Entry
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut,
-      T::kCut, T::kCut, T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut, T::kCut},
      PendingEnd::kAltIntroducer},
     // kSs3Parameters
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut,
-      T::kCut, T::kCut, T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut, T::kCut},
      PendingEnd::kUnknown},
     // kUtf8
     {{T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kMore,
@@ -512,44 +558,11 @@ bool KeyDecoder::mouse_report(std::string_view sequence, TerminalKey* key) {
   if (sequence.size() < kX10ReportLength || sequence[1] != kCsiIntroducer) return false;
   uint32_t code = 0;
   MouseReport report;
-  const char final_byte = sequence.back();
-  if (sequence.size() == kX10ReportLength && sequence[2] == kMousePressFinal) {
-    // X10: Esc [ M and three bytes, each counted from kMouseX10Offset.
-    uint32_t values[kMouseX10Bytes];
-    for (int i = 0; i < kMouseX10Bytes; ++i) {
-      values[i] = static_cast<uint8_t>(sequence[3 + i]);
-      if (values[i] < kMouseX10Offset) return false;
-      values[i] -= kMouseX10Offset;
-    }
-    code = values[0];
-    report.column = values[1];
-    report.row = values[2];
-    report.press = (code & (kMouseButtonBits | kMouseWheelBit)) != kMouseX10Release;
-  } else if (final_byte == kMousePressFinal || final_byte == kMouseReleaseFinal) {
-    std::string_view body = sequence.substr(2, sequence.size() - 3);
-    const bool sgr = !body.empty() && body[0] == kMouseSgrMarker;
-    if (sgr) body.remove_prefix(1);
-    if (!sgr && final_byte == kMouseReleaseFinal) return false;
-    Parameters parameters;
-    if (!parse_parameters(body, &parameters) || parameters.count != kMouseReportParameters) {
-      return false;
-    }
-    code = parameters.value[0];
-    if (!sgr) {
-      // urxvt: the button counted from kMouseX10Offset, a release as X10's.
-      if (code < kMouseX10Offset) return false;
-      code -= kMouseX10Offset;
-    }
-    report.column = parameters.value[1];
-    report.row = parameters.value[2];
-    report.press = sgr ? final_byte == kMousePressFinal
-                       : (code & (kMouseButtonBits | kMouseWheelBit)) != kMouseX10Release;
-  } else {
-    return false;
-  }
-  if (report.column == 0 || report.row == 0) return false;
-  report.button =
-      static_cast<uint8_t>(code & (kMouseButtonBits | kMouseWheelBit | kMouseExtraBit));
+  const bool x10 = sequence.size() == kX10ReportLength && sequence[2] == kMousePressFinal;
+  const bool parsed =
+      x10 ? x10_report(sequence, &code, &report) : parameter_report(sequence, &code, &report);
+  if (!parsed || report.column == 0 || report.row == 0) return false;
+  report.button = static_cast<uint8_t>(code & (kMouseButtonBits | kMouseWheelBit | kMouseExtraBit));
   report.motion = (code & kMouseMotionBit) != 0;
   *key = TerminalKey{};
   key->kind = TerminalKeyKind::kMouse;

@@ -54,11 +54,11 @@ enum class TerminalKeyKind : uint8_t {
 
 // A mouse report as the terminal sent it.
 struct MouseReport {
-  uint8_t button = 0;    // kMouseLeftButton, 1, 2, kMouseWheelUp, kMouseWheelDown, or 128 up
-  bool press = false;    // false: a release
-  bool motion = false;   // the pointer moved with the button held (no press of its own)
-  uint32_t column = 0;   // x, counted from 1 at the window's left
-  uint32_t row = 0;      // y, counted from 1 at the window's top
+  uint8_t button = 0;   // kMouseLeftButton, 1, 2, kMouseWheelUp, kMouseWheelDown, or 128 up
+  bool press = false;   // false: a release
+  bool motion = false;  // the pointer moved with the button held (no press of its own)
+  uint32_t column = 0;  // x, counted from 1 at the window's left
+  uint32_t row = 0;     // y, counted from 1 at the window's top
 };
 
 struct TerminalKey {

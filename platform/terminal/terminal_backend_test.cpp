@@ -472,11 +472,20 @@ TEST(TerminalBackendTest, AMouseReportFallsOnTheScreenCellUnderIt) {
     int row;  // -1: no cell
     int column;
   } kCases[] = {
-      {&corner, 1, 1, 0, 0},     {&corner, 80, 25, 24, 79},  {&corner, 81, 1, -1, 0},
-      {&corner, 1, 26, -1, 0},   {&corner, 0, 1, -1, 0},     {&corner, 1, 0, -1, 0},
-      {&centred, 11, 3, 0, 0},   {&centred, 10, 3, -1, 0},   {&centred, 11, 2, -1, 0},
-      {&centred, 90, 27, 24, 79}, {&centred, 91, 27, -1, 0}, {&centred, 90, 28, -1, 0},
-      {&centred, 4000000000u, 3, -1, 0}, {&hidden, 5, 5, -1, 0},
+      {&corner, 1, 1, 0, 0},
+      {&corner, 80, 25, 24, 79},
+      {&corner, 81, 1, -1, 0},
+      {&corner, 1, 26, -1, 0},
+      {&corner, 0, 1, -1, 0},
+      {&corner, 1, 0, -1, 0},
+      {&centred, 11, 3, 0, 0},
+      {&centred, 10, 3, -1, 0},
+      {&centred, 11, 2, -1, 0},
+      {&centred, 90, 27, 24, 79},
+      {&centred, 91, 27, -1, 0},
+      {&centred, 90, 28, -1, 0},
+      {&centred, 4000000000u, 3, -1, 0},
+      {&hidden, 5, 5, -1, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));

@@ -246,8 +246,7 @@ void TerminalKeyboard::deliver_mouse(PcMachine& pc, const TerminalKey& key) {
   // A report that comes while the mouse is off (asked for by no one) does nothing either.
   if (!mouse_ || !report.press || report.motion) return;
   MousePress press = {MouseAction::kClick, 0, 0};
-  if (!screen_cells_->mouse_cell_on_screen(report.column, report.row, &press.row,
-                                           &press.column)) {
+  if (!screen_cells_->mouse_cell_on_screen(report.column, report.row, &press.row, &press.column)) {
     return;
   }
   for (const MouseBinding& binding : kMouseBindings) {

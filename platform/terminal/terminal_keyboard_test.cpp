@@ -262,8 +262,7 @@ constexpr int kOriginRow = 2;
 constexpr int kOriginColumn = 10;
 class PlacedScreen : public ScreenCellSource {
  public:
-  bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row,
-                            uint8_t* column) const override {
+  bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row, uint8_t* column) const override {
     if (y <= kOriginRow || x <= kOriginColumn) return false;
     const uint32_t r = y - 1 - kOriginRow;
     const uint32_t c = x - 1 - kOriginColumn;
@@ -280,9 +279,7 @@ std::string buffer_contents(PcMachine& pc) {
   std::string out;
   for (; !pc.keys.empty(); pc.keys.pop_front()) {
     if (!pc.keys.front_is_mouse()) {
-      out += pc.keys.front_follows_line_end() ? "P"
-             : pc.keys.front_is_pasted()      ? "p"
-                                              : "t";
+      out += pc.keys.front_follows_line_end() ? "P" : pc.keys.front_is_pasted() ? "p" : "t";
       out += static_cast<char>(pc.keys.front().character);
       continue;
     }
@@ -363,10 +360,10 @@ TEST_F(TerminalKeyboardTest, MouseReportsBecomeClicksAndWheelNotchesOnTheScreen)
       {"\033[<16;30;10M", "c7,19 "},  // Ctrl with the click
       {"\033[<64;30;10M\033[<65;30;10M\033[<65;1;1M", "u d "},
       {"\033[<1;30;10M\033[<2;30;10M\033[<128;30;10M", ""},
-      {"\033[<32;30;10M\033[<35;31;10M", ""},  // motion
+      {"\033[<32;30;10M\033[<35;31;10M", ""},                         // motion
       {"\033[<0;10;3M\033[<0;11;2M\033[<0;91;3M\033[<0;11;28M", ""},  // beside the screen
-      {"\033[M +*", "c7,0 "},                                        // X10
-      {"\033[M#+*", ""},                                             // its release
+      {"\033[M +*", "c7,0 "},                                         // X10
+      {"\033[M#+*", ""},                                              // its release
       {"\033[Ma+*", "d "},
       {"\033[32;11;3M", "c0,0 "},  // urxvt
       {"\033[35;11;3M", ""},
