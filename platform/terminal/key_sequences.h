@@ -7,10 +7,11 @@
 //     p to y, j, k, l, m, n, o, M) always mean the keypad, whatever the terminal type names
 //     them: some types name them as F5 to F10 or give the corners the wrong keys.
 //  2. A sequence with a modifier parameter is the key of the sequence without it, with the
-//     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, and the older
-//     forms Esc O m A and Esc O 1 ; m A are Esc O A (m - 1 is the sum of kShift 1, kAlt 2,
-//     kCtrl 4 and Meta 8, which counts as Alt). rxvt's $, ^ and @ in place of ~ add Shift,
-//     Ctrl and both. An extra Esc before a sequence adds Alt. kModifierForms lists them.
+//     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, xterm's Sun
+//     form Esc [ n ; m z is Esc [ n z, and the older forms Esc O m A and Esc O 1 ; m A are
+//     Esc O A (m - 1 is the sum of kShift 1, kAlt 2, kCtrl 4 and Meta 8, which counts as
+//     Alt). rxvt's $, ^ and @ in place of ~ add Shift, Ctrl and both. An extra Esc before a
+//     sequence adds Alt. kModifierForms lists them.
 //  3. Characters with modifiers that terminals report on request (Esc [ c ; m u and
 //     Esc [ 27 ; m ; c ~) are the character c with those modifiers (kModifierForms too).
 //  4. Where two terminals send the same bytes for different keys, the table holds one: the
