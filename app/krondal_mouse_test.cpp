@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/krondal_pty_fixture.h"
@@ -200,6 +201,18 @@ TEST_F(KrondalMouseTest, KrondalMouseZeroLeavesTheMouseOff) {
   terminal.type("y");
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 0);
+}
+
+// A report that ends the program (here the File Error of a table that cannot be opened)
+// gives the mouse back too.
+TEST_F(KrondalMouseTest, AReportEndGivesTheMouseBack) {
+  std::filesystem::create_directory(dir_ + "/tirveksu.db");
+  PtyTerminal terminal;
+  ASSERT_TRUE(terminal.start(program_options()));
+  ASSERT_TRUE(terminal.wait_exit());
+  EXPECT_EQ(terminal.exit_code(), 10);
+  EXPECT_NE(terminal.output().find("\033[?1000h"), std::string::npos);
+  expect_mouse_given_back(terminal);
 }
 
 }  // namespace
