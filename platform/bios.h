@@ -42,7 +42,7 @@ uint8_t bios_read_key(uint8_t* scan_code);
 // (platform/pc.h): waits for the next key or press, in the order they came. True for a
 // press, stored in *press; false for a key, given as bios_read_key gives it.
 bool bios_read_key_or_press(uint8_t* character, uint8_t* scan_code, MousePress* press);
-// INT 16h function 01h: 1 when a key is waiting (it stays in the buffer).
+// INT 16h function 01h: 1 when a key (or a mouse press) is waiting (it stays in the buffer).
 int bios_key_waiting();
 // The tick count at 0040:006C, brought up to date by the backend at every read.
 uint32_t bios_tick_count();
