@@ -162,8 +162,8 @@ std::string answering_paste() {
 
 // A paste of 300 characters, bracketed or not (a terminal that does not bracket pastes), at
 // the question, in the menu and in an entry: it answers nothing and leaves no screen. At the
-// question and in the menu it is refused whole with one bell; an entry takes its printable
-// characters up to what it holds, with one bell for the rest. The table stays as it was.
+// question and in the menu it is refused whole with one bell; an entry takes the printable
+// characters of its first line, with one bell for the rest. The table stays as it was.
 TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
   const struct {
     Stage stage;
@@ -229,8 +229,10 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
       EXPECT_TRUE(highlighted(terminal.cell(4, 21)));
     }
     if (c.stage == Stage::kEntry && c.bracketed) {
-      // The entry took the paste's printable characters as far as its cells go.
-      EXPECT_NE(terminal.row_text(kEntryFirstRow).find("ho yho yho y"), std::string::npos);
+      // The entry took the paste's first line, and nothing after its line end.
+      const std::string entry = terminal.row_text(kEntryFirstRow);
+      EXPECT_NE(entry.find("Path: ho y"), std::string::npos) << entry;
+      EXPECT_EQ(entry.find("ho yh"), std::string::npos) << entry;
     }
     EXPECT_EQ(file_bytes(table), before);
     EXPECT_TRUE(terminal.send_signal(SIGTERM));

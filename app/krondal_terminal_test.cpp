@@ -96,6 +96,7 @@ void expect_terminal_given_back(PtyTerminal& terminal) {
   EXPECT_TRUE(terminal.cursor_visible());
   EXPECT_FALSE(terminal.keys_in_application_mode());
   EXPECT_FALSE(terminal.bracketed_paste());
+  EXPECT_FALSE(terminal.mouse_reporting());
 }
 
 // Crash signals are the program's own here, not the sanitizer's (which would report them
@@ -271,6 +272,7 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
     ASSERT_TRUE(terminal.wait_until([](const PtyTerminal& t) { return t.alternate_screen(); }));
     EXPECT_FALSE(terminal.modes_restored());
     EXPECT_TRUE(terminal.keys_in_application_mode());
+    EXPECT_TRUE(terminal.mouse_reporting());
     if (stage == Stage::kTitle) {
       // The title's ticks went on while stopped: whichever screen is due now stands.
       EXPECT_TRUE(terminal.wait_for_text("TIRVEK SETUP PROGRAM", 2000) ||

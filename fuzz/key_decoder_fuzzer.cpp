@@ -65,12 +65,18 @@ bool is_esc_key(const TerminalKey& key) {
   return key.kind == TerminalKeyKind::kCharacter && key.character == kEscByte && key.modifiers == 0;
 }
 
+bool same_report(const MouseReport& a, const MouseReport& b) {
+  return a.button == b.button && a.press == b.press && a.motion == b.motion &&
+         a.column == b.column && a.row == b.row;
+}
+
 bool same_keys(const std::vector<TerminalKey>& a, const std::vector<TerminalKey>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].kind != b[i].kind || a[i].length != b[i].length || a[i].modifiers != b[i].modifiers ||
         a[i].character != b[i].character ||
-        (a[i].kind == TerminalKeyKind::kNamed && a[i].name != b[i].name)) {
+        (a[i].kind == TerminalKeyKind::kNamed && a[i].name != b[i].name) ||
+        (a[i].kind == TerminalKeyKind::kMouse && !same_report(a[i].mouse, b[i].mouse))) {
       return false;
     }
   }

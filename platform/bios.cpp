@@ -39,18 +39,37 @@ void bios_set_cursor_shape(uint8_t start, uint8_t end) {
 uint16_t bios_equipment_list() { return pc().equipment; }
 
 uint8_t bios_read_key(uint8_t* scan_code) {
+  uint8_t character = 0;
+  MousePress press;
+  while (bios_read_key_or_press(&character, scan_code, &press)) {
+  }
+  return character;
+}
+
+bool bios_read_key_or_press(uint8_t* character, uint8_t* scan_code, MousePress* press) {
   PcMachine& machine = pc();
   for (;;) {
     while (machine.keys.empty()) {
       if (machine.backend == nullptr) {
+        *character = 0;
         if (scan_code != nullptr) *scan_code = 0;
-        return 0;
+        return false;
       }
       machine.backend->poll_keys(machine, true);
     }
+    if (machine.keys.front_is_mouse()) {
+      *press = machine.keys.front_mouse();
+      machine.keys.pop_front();
+      machine.reading_paste = false;
+      return true;
+    }
     // No text is typed where the cursor is hidden (a menu, a question, a wait for any key):
-    // a paste there is refused whole, with one bell.
-    if (!machine.keys.front_is_pasted() || (machine.cursor_start & kCursorHiddenMask) == 0) break;
+    // a paste there is refused whole, with one bell. Where it shows (a one-line entry), the
+    // paste's first line is typed and the rest refused, with one bell.
+    const bool shown = (machine.cursor_start & kCursorHiddenMask) == 0;
+    if (!machine.keys.front_is_pasted() || (shown && !machine.keys.front_follows_line_end())) {
+      break;
+    }
     machine.keys.drop_paste();
     machine.reading_paste = false;
     pc_beep();
@@ -59,7 +78,8 @@ uint8_t bios_read_key(uint8_t* scan_code) {
   const Key key = machine.keys.front();
   machine.keys.pop_front();
   if (scan_code != nullptr) *scan_code = key.scan_code;
-  return key.character;
+  *character = key.character;
+  return false;
 }
 
 int bios_key_waiting() {

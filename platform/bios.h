@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/pc.h"
+
 // Cursor start value bits: either of bits 5 and 6 set means the cursor is not shown;
 // the program hides the cursor by ORing kCursorHideBits into the start value.
 constexpr uint8_t kCursorHiddenMask = 0x60;
@@ -30,10 +32,17 @@ uint16_t bios_equipment_list();
 // INT 16h function 00h: waits for a key (asking the backend when the buffer is empty);
 // returns the character, stores the scan code. Without a backend and with an empty
 // buffer it returns 0 with scan code 0. A paste (platform/pc.h, KeyBuffer) is typed only
-// where the cursor shows (an entry), one character a read; where it is hidden the paste is
-// refused whole with one bell, and a bell after one of its characters refuses the rest.
+// where the cursor shows (an entry), one character a read, up to its first line end (the
+// rest is refused with one bell); where it is hidden the paste is refused whole with one
+// bell, and a bell after one of its characters refuses the rest.
+// A mouse press that waits before the next key is dropped unread: the keyboard service
+// knows no mouse.
 uint8_t bios_read_key(uint8_t* scan_code);
-// INT 16h function 01h: 1 when a key is waiting (it stays in the buffer).
+// INT 16h function 00h together with the mouse presses that the backend puts among the keys
+// (platform/pc.h): waits for the next key or press, in the order they came. True for a
+// press, stored in *press; false for a key, given as bios_read_key gives it.
+bool bios_read_key_or_press(uint8_t* character, uint8_t* scan_code, MousePress* press);
+// INT 16h function 01h: 1 when a key (or a mouse press) is waiting (it stays in the buffer).
 int bios_key_waiting();
 // The tick count at 0040:006C, brought up to date by the backend at every read.
 uint32_t bios_tick_count();

@@ -95,4 +95,55 @@ TEST_F(BiosTest, APasteIsTypedOnlyWhereTheCursorShows) {
   pc_reset(&backend);
 }
 
+// Where the cursor shows (an entry), a paste is typed up to its first line end and the rest
+// refused with one bell; where it is hidden it is refused whole, as ever.
+TEST_F(BiosTest, AnEntryTakesAPastesFirstLine) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "hidden" : "shown");
+    ScriptedBackend script;
+    pc_reset(&script);
+    bios_set_cursor_shape(hidden ? (6 | kCursorHideBits) : 6, 7);
+    pc().keys.paste(Key{'a', 30});
+    pc().keys.paste(Key{'b', 48});
+    pc().keys.paste(Key{'c', 46}, true);  // after a line end
+    pc().keys.paste(Key{'d', 32});
+    pc().keys.paste(Key{'e', 18}, true);
+    pc().keys.push_back(Key{'T', 20});
+    std::string read;
+    for (int i = 0; i < (hidden ? 1 : 3); ++i) read += static_cast<char>(bios_read_key(nullptr));
+    EXPECT_EQ(read, hidden ? "T" : "abT");
+    EXPECT_EQ(script.beeps(), 1);
+    EXPECT_TRUE(pc().keys.empty());
+  }
+  pc_reset(&backend);
+}
+
+// Mouse presses wait among the keys, up to their own number; the keyboard service passes
+// them over, the reader of both gets them in their place.
+TEST_F(BiosTest, MousePressesWaitAmongTheKeys) {
+  const MousePress click = {MouseAction::kClick, 9, 20};
+  const MousePress notch = {MouseAction::kWheelDown, 0, 0};
+  pc().keys.push_mouse(click);
+  pc().keys.push_back(Key{'a', 30});
+  pc().keys.push_mouse(notch);
+  pc().keys.push_back(Key{'b', 48});
+  uint8_t character = 0;
+  uint8_t scan = 0;
+  MousePress press = {};
+  ASSERT_TRUE(bios_read_key_or_press(&character, &scan, &press));
+  EXPECT_EQ(press.action, MouseAction::kClick);
+  EXPECT_EQ(press.row, 9);
+  EXPECT_EQ(press.column, 20);
+  EXPECT_FALSE(bios_read_key_or_press(&character, &scan, &press));
+  EXPECT_EQ(character, 'a');
+  EXPECT_EQ(scan, 30);
+  EXPECT_EQ(bios_read_key(&scan), 'b');  // the notch before it passed over
+  EXPECT_TRUE(pc().keys.empty());
+  for (size_t i = 0; i < KeyBuffer::kMousePressCapacity; ++i) {
+    EXPECT_TRUE(pc().keys.push_mouse(notch));
+  }
+  EXPECT_FALSE(pc().keys.push_mouse(notch));
+  EXPECT_TRUE(pc().keys.push_back(Key{'a', 30}));  // typed keys have room of their own
+}
+
 }  // namespace

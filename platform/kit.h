@@ -28,6 +28,11 @@
 //  9. The kit also keeps pc().cursor_target, the place a hidden cursor rests on for screen
 //     readers: the bar of the menu being read, else the current window's cursor (see
 //     platform/cursor_target.h). It is kept up to date by every operation.
+// 10. The mouse presses that the backend puts among the keys (platform/pc.h) are read in
+//     their place among them: menu_read takes a click on an item as the item's key and
+//     each notch of the wheel as Up or Down; read_key takes a click as a keystroke; line
+//     entry passes every press over. A press that means nothing where it comes does nothing,
+//     without a beep.
 #ifndef KRONDAL_PLATFORM_KIT_H_
 #define KRONDAL_PLATFORM_KIT_H_
 
@@ -129,7 +134,8 @@ Window* window_cursor(int16_t* row, int16_t* column);
 // Puts the hardware cursor on the window's cursor (hidden under kOptionHideCursor) when
 // the window is on the screen. kKitBadHandle.
 Window* window_show_cursor(Window* window);
-// Reads a line into buffer at the current window's cursor, at most maximum - 1 characters.
+// Reads a line into buffer at the current window's cursor, at most maximum - 1 characters;
+// mouse presses do nothing to it.
 // Each character is echoed at the cursor in the window's attribute (Esc and Tab too, as
 // their glyphs) and the cursor moves on, wrapping to the next row; cells not typed over
 // keep what they showed. Backspace (character 8) takes the last character back and blanks
@@ -196,11 +202,13 @@ Menu* menu_display(Menu* menu, const Placement* placement, const BorderSpec* bor
 // (start_row, start_column), else on the first item in the start column, else on the
 // first in the start row, else on the first item (protected items never count), and moves
 // it by the key table until an item key, Enter or Esc ends the reading; a key that matches
-// nothing beeps (kMenuReadBeep). *out_row and *out_column receive the window position of
-// the item under the bar, *out_character and *out_scan_code the key that ended the
-// reading (any of them may be null). Returns 0 after Enter or an item key,
-// kMenuReadAborted after Esc. Fails with kKitBadHandle, or kKitNoItem when no item can be
-// chosen; it returns that number, and the out arguments are not set. With
+// nothing beeps (kMenuReadBeep). A click on an item ends the reading as the item's key
+// does; a click on a protected item, on a cell of no item, on the border or outside the
+// menu does nothing; a notch of the wheel moves the bar as Up or Down. *out_row and
+// *out_column receive the window position of the item under the bar, *out_character and
+// *out_scan_code the key that ended the reading (0 and 0 after a click; any may be null). Returns 0
+// after Enter or an item key, kMenuReadAborted after Esc. Fails with kKitBadHandle, or kKitNoItem
+// when no item can be chosen; it returns that number, and the out arguments are not set. With
 // kMenuReadRemove and kMenuReadDestroy (both in kMenuReadOptions) the menu leaves the
 // screen and is destroyed at the end, also when the reading failed, and the window that
 // was current before menu_display becomes current again.
@@ -212,7 +220,9 @@ int16_t menu_read(Menu* menu, int16_t start_row, int16_t start_column, int16_t* 
 // on past midnight; the keyboard is not read. Returns ticks (0 for none or fewer).
 int16_t wait_ticks(int16_t ticks);
 // Shows the screen, then waits for one keystroke (one typed earlier first); returns its
-// character and stores its scan code (scan_code may be null).
+// character and stores its scan code (scan_code may be null). A click anywhere on the
+// screen is a keystroke too, with character 0 and scan code 0 (which no key gives); the
+// wheel is none.
 int16_t read_key(int16_t* scan_code);
 // flags 1: remove every white-space character (space, tab, carriage return, line feed,
 // vertical tab, form feed); 2: remove leading white space; 4: remove trailing white

@@ -3,6 +3,7 @@
 #include "platform/cursor_target.h"
 #include "platform/hardware_cursor.h"
 #include "platform/kit.h"
+#include "platform/kit_input.h"
 #include "platform/kit_state.h"
 #include "platform/window_stack.h"
 
@@ -64,8 +65,9 @@ int16_t window_read_string(char* buffer, int16_t maximum, int16_t* last_key) {
   buffer[0] = '\0';
   hardware_cursor_follow(window);
   for (;;) {
-    int16_t scan_code = 0;
-    const auto character = static_cast<uint8_t>(read_key(&scan_code));
+    // The mouse does nothing to an entry: a click or the wheel there leaves it as it is.
+    uint8_t scan_code = 0;
+    const uint8_t character = kit_read_keystroke(&scan_code);
     switch (entry_action(character)) {
       case EntryAction::kEnd:
         if (last_key != nullptr) *last_key = character;

@@ -183,4 +183,20 @@ TEST_F(LineEntryTest, RefusedWithoutAWindowOrRoom) {
   EXPECT_EQ(backend.beeps(), 1);
 }
 
+// The mouse does nothing to an entry: clicks and wheel notches, anywhere, are passed over.
+TEST_F(LineEntryTest, TheMouseLeavesAnEntryAsItIs) {
+  show_entry(1, 20, "P:", 10, "old");
+  pc().keys.push_mouse(MousePress{MouseAction::kWheelDown, 0, 0});
+  pc().keys.push_back(Key{'a', 30});
+  for (int i = 0; i < 5; ++i) pc().keys.push_mouse(MousePress{MouseAction::kWheelUp, 0, 0});
+  pc().keys.push_mouse(MousePress{MouseAction::kClick, 1, 8});
+  push_keys(backend, {"b", "Enter"});
+  char buffer[10] = "";
+  int16_t last_key = -1;
+  EXPECT_EQ(window_read_string(buffer, 10, &last_key), 13);
+  EXPECT_EQ(std::string(buffer), "ab");
+  EXPECT_EQ(screen_text(1, 4, 5), "abd  ");
+  EXPECT_EQ(backend.beeps(), 0);
+}
+
 }  // namespace

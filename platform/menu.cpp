@@ -7,8 +7,10 @@
 #include "platform/hardware_cursor.h"
 #include "platform/keyboard_layout.h"
 #include "platform/kit.h"
+#include "platform/kit_input.h"
 #include "platform/kit_state.h"
 #include "platform/menu_keys.h"
+#include "platform/menu_mouse.h"
 #include "platform/menu_navigation.h"
 #include "platform/window_stack.h"
 
@@ -47,23 +49,47 @@ int item_for_key(const Menu* menu, uint8_t character, uint8_t scan_code) {
   return kNoItem;
 }
 
+// What one key or mouse press asks of the menu: an item chosen, or a menu action (0 for
+// none). A press that asks nothing is silent; a key that does beeps.
+struct MenuStep {
+  int item = kNoItem;
+  int16_t action = 0;
+  bool silent = false;
+};
+
+MenuStep menu_step(const Menu* menu, const KitInput& input) {
+  if (input.is_press) {
+    if (input.press.action == MouseAction::kClick) {
+      return {menu_item_at(menu, input.press.row, input.press.column), 0, true};
+    }
+    return {kNoItem, menu_wheel_action(input.press.action), true};
+  }
+  const int item = item_for_key(menu, input.character, input.scan_code);
+  if (item != kNoItem) return {item, 0, false};
+  return {kNoItem, menu_key_action(menu->key_table, input.character, input.scan_code), false};
+}
+
+void move_bar(Menu* menu, int* bar, int next) {
+  show_bar(menu, *bar, false);
+  *bar = next;
+  show_bar(menu, *bar, true);
+}
+
 // Runs the bar from `bar` until the reading ends; returns the result of menu_read and
-// leaves the bar's item in *bar and the last key in *character and *scan_code.
+// leaves the bar's item in *bar and the last key in *character and *scan_code (0 and 0
+// after a click).
 int16_t run_bar(Menu* menu, int* bar, uint8_t* character, uint8_t* scan_code, int16_t options) {
   show_bar(menu, *bar, true);
   for (;;) {
-    int16_t scan = 0;
-    *character = static_cast<uint8_t>(read_key(&scan));
-    *scan_code = static_cast<uint8_t>(scan);
-    int next = item_for_key(menu, *character, *scan_code);
-    if (next != kNoItem) {
-      show_bar(menu, *bar, false);
-      *bar = next;
-      show_bar(menu, *bar, true);
+    const KitInput input = kit_read_input();
+    *character = input.character;
+    *scan_code = input.scan_code;
+    const MenuStep step = menu_step(menu, input);
+    if (step.item != kNoItem) {
+      move_bar(menu, bar, step.item);
       return 0;
     }
-    const int16_t action = menu_key_action(menu->key_table, *character, *scan_code);
-    switch (action) {
+    switch (step.action) {
       case kMenuSelect:
         return 0;
       case kMenuAbort:
@@ -76,13 +102,10 @@ int16_t run_bar(Menu* menu, int* bar, uint8_t* character, uint8_t* scan_code, in
       case kMenuPrevious:
       case kMenuFirst:
       case kMenuLast:
-        next = menu_move(menu->items, *bar, action);
-        show_bar(menu, *bar, false);
-        *bar = next;
-        show_bar(menu, *bar, true);
+        move_bar(menu, bar, menu_move(menu->items, *bar, step.action));
         break;
       default:
-        if ((options & kMenuReadBeep) != 0) pc_beep();
+        if ((options & kMenuReadBeep) != 0 && !step.silent) pc_beep();
         break;
     }
   }

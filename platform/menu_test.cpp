@@ -80,6 +80,79 @@ void push_script(ScriptedBackend& backend, const std::vector<std::string>& scrip
 
 using MenuTest = KitTest;
 
+// Mouse presses typed ahead, as the backend puts them among the keys.
+void press_mouse(MouseAction action, uint8_t row = 0, uint8_t column = 0) {
+  pc().keys.push_mouse(MousePress{action, row, column});
+}
+
+// A click on an item's cells chooses it as its key would; a click on the border, on a row
+// or cell of no item, or beside the menu does nothing, without a beep.
+TEST_F(MenuTest, AClickChoosesTheItemUnderIt) {
+  const struct {
+    uint8_t row;
+    uint8_t column;
+    int16_t chosen;  // the item row chosen, or -1: the click does nothing (Enter then takes H)
+  } kCases[] = {
+      {9, 20, 5},  {9, 30, 5},  {4, 34, 0},   {16, 42, 12}, {10, 40, 6}, {9, 31, -1},  {15, 25, -1},
+      {3, 25, -1}, {9, 19, -1}, {18, 30, -1}, {9, 43, -1},  {0, 0, -1},  {24, 79, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    ScriptedBackend script;
+    pc_reset(&script);
+    push_script(script, {"Enter"});
+    Menu* menu = show_settings_menu();
+    press_mouse(MouseAction::kClick, c.row, c.column);
+    int16_t row = -1, column = -1, character = -1, scan_code = -1;
+    EXPECT_EQ(menu_read(menu, 0, 20, &row, &column, &character, &scan_code, kMenuReadOptions), 0);
+    EXPECT_EQ(row, c.chosen < 0 ? 0 : c.chosen);
+    EXPECT_EQ(character, c.chosen < 0 ? 13 : 0);
+    EXPECT_EQ(scan_code, c.chosen < 0 ? 28 : 0);
+    EXPECT_EQ(script.beeps(), 0);
+  }
+  pc_reset(&backend);
+}
+
+// The wheel moves the bar as Up and Down do, one item a notch; at a question it has nowhere
+// to go. A click on the question's label does nothing; one on NO answers NO.
+TEST_F(MenuTest, TheWheelMovesTheBarAndAQuestionTakesAClick) {
+  push_script(backend, {"Enter", "Enter", "Enter"});
+  Menu* menu = show_settings_menu();
+  for (int i = 0; i < 3; ++i) press_mouse(MouseAction::kWheelDown);
+  int16_t row = -1, column = -1;
+  menu_read(menu, 0, 20, &row, &column, nullptr, nullptr, kMenuReadOptions);
+  EXPECT_EQ(row, 3);
+  menu = show_settings_menu();
+  press_mouse(MouseAction::kWheelUp);
+  menu_read(menu, 0, 20, &row, &column, nullptr, nullptr, kMenuReadOptions);
+  EXPECT_EQ(row, 12);
+  menu = show_question();
+  press_mouse(MouseAction::kWheelDown);
+  press_mouse(MouseAction::kWheelUp);
+  menu_read(menu, 0, 22, &row, &column, nullptr, nullptr, kMenuReadOptions);
+  EXPECT_EQ(column, 22);  // still YES
+  menu = show_question();
+  press_mouse(MouseAction::kClick, 4, 50);  // the label, protected
+  press_mouse(MouseAction::kClick, 4, 75);  // NO
+  menu_read(menu, 0, 22, &row, &column, nullptr, nullptr, kMenuReadOptions);
+  EXPECT_EQ(column, 26);
+  EXPECT_EQ(backend.beeps(), 0);
+}
+
+// A menu that another window covers takes no click, even where its item shows.
+TEST_F(MenuTest, ACoveredMenuTakesNoClick) {
+  push_script(backend, {"Enter"});
+  Menu* menu = show_settings_menu();
+  Window* over = window_create(1, 5, 7);
+  const Placement placement = {1, 0, 22, 1};
+  ASSERT_EQ(window_display(over, &placement, nullptr), over);
+  press_mouse(MouseAction::kClick, 9, 20);
+  int16_t row = -1, column = -1;
+  menu_read(menu, 0, 20, &row, &column, nullptr, nullptr, kMenuReadOptions);
+  EXPECT_EQ(row, 0);
+  window_destroy(over);
+}
+
 TEST_F(MenuTest, KeysMoveTheBarAndEndTheReading) {
   struct Case {
     std::vector<std::string> keys;

@@ -1,15 +1,30 @@
 #include "platform/pc.h"
 
-bool KeyBuffer::add(Key key, bool pasted) {
-  size_t& count = pasted ? pasted_ : typed_;
-  if (count == (pasted ? kPastedKeyCapacity : kTypedKeyCapacity)) return false;
+std::size_t& KeyBuffer::count_of(Source source) {
+  switch (source) {
+    case Source::kPasted:
+      return pasted_;
+    case Source::kMouse:
+      return pressed_;
+    case Source::kTyped:
+      break;
+  }
+  return typed_;
+}
+
+bool KeyBuffer::add(const Entry& entry) {
+  size_t& count = count_of(entry.source);
+  const size_t capacity = entry.source == Source::kTyped    ? kTypedKeyCapacity
+                          : entry.source == Source::kPasted ? kPastedKeyCapacity
+                                                            : kMousePressCapacity;
+  if (count == capacity) return false;
   ++count;
-  entries_.push_back({key, pasted});
+  entries_.push_back(entry);
   return true;
 }
 
 void KeyBuffer::pop_front() {
-  --(entries_.front().pasted ? pasted_ : typed_);
+  --count_of(entries_.front().source);
   entries_.pop_front();
 }
 
@@ -21,6 +36,7 @@ void KeyBuffer::clear() {
   entries_.clear();
   typed_ = 0;
   pasted_ = 0;
+  pressed_ = 0;
 }
 
 PcMachine& pc() {

@@ -35,42 +35,78 @@ struct Key {
   uint8_t scan_code;
 };
 
+// A mouse press, as the backend reports it: the left button pressed on a cell of the 80x25
+// screen, or one notch of the wheel. No PC BIOS has them: they are the model's addition to
+// the keyboard buffer, kept among the keys in the order they came.
+enum class MouseAction : uint8_t { kClick, kWheelUp, kWheelDown };
+struct MousePress {
+  MouseAction action;
+  uint8_t row;  // the cell pressed (for kClick), in screen coordinates
+  uint8_t column;
+};
+
 // The INT 16h keyboard buffer: the keys typed and not yet read, oldest first.
 //  1. It holds kTypedKeyCapacity typed keys, as the BIOS's ring of 16 words does (one word
 //     stays free); a key typed while it is full is refused, and whoever types it rings the
 //     bell, as the BIOS does.
 //  2. The characters of a paste wait in it apart from typed keys, in their place among them,
 //     up to kPastedKeyCapacity (more than the longest entry takes); the rest of a longer
-//     paste is refused, and whoever pastes it rings the bell, once. What a reader does with
-//     them is bios_read_key's.
+//     paste is refused, and whoever pastes it rings the bell, once. The first character
+//     after a line end of the paste is marked. What a reader does with them is
+//     bios_read_key's.
+//  3. Mouse presses wait in it too, in their place among the keys, up to kMousePressCapacity;
+//     a press that finds them all taken is dropped without a word (a wheel spun fast). The
+//     front of a press reads as the key (0, 0), which no PC key gives; a reader asks
+//     front_is_mouse() first.
 class KeyBuffer {
  public:
   static constexpr std::size_t kTypedKeyCapacity = 15;
   static constexpr std::size_t kPastedKeyCapacity = 256;
+  static constexpr std::size_t kMousePressCapacity = 16;
 
   // A typed key; false (nothing stored) when kTypedKeyCapacity typed keys wait.
-  bool push_back(Key key) { return add(key, false); }
+  bool push_back(Key key) { return add({key, Source::kTyped, {}, false}); }
   // A pasted character; false (nothing stored) when kPastedKeyCapacity of them wait.
-  bool paste(Key key) { return add(key, true); }
+  // after_line_end: the first character after a line end of its paste (the line end itself
+  // is not stored).
+  bool paste(Key key, bool after_line_end = false) {
+    return add({key, Source::kPasted, {}, after_line_end});
+  }
+  // A mouse press; false (nothing stored) when kMousePressCapacity of them wait.
+  bool push_mouse(MousePress press) { return add({Key{0, 0}, Source::kMouse, press, false}); }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
   const Key& front() const { return entries_.front().key; }
-  bool front_is_pasted() const { return !entries_.empty() && entries_.front().pasted; }
+  bool front_is_pasted() const {
+    return !entries_.empty() && entries_.front().source == Source::kPasted;
+  }
+  bool front_is_mouse() const {
+    return !entries_.empty() && entries_.front().source == Source::kMouse;
+  }
+  const MousePress& front_mouse() const { return entries_.front().press; }
+  bool front_follows_line_end() const {
+    return front_is_pasted() && entries_.front().after_line_end;
+  }
   void pop_front();
   // Drops the pasted characters at the front (the rest of the paste being read).
   void drop_paste();
   void clear();
 
  private:
+  enum class Source : uint8_t { kTyped, kPasted, kMouse };
   struct Entry {
     Key key;
-    bool pasted;
+    Source source;
+    MousePress press;
+    bool after_line_end;
   };
-  bool add(Key key, bool pasted);
+  bool add(const Entry& entry);
+  std::size_t& count_of(Source source);
 
   std::deque<Entry> entries_;
   std::size_t typed_ = 0;
   std::size_t pasted_ = 0;
+  std::size_t pressed_ = 0;
 };
 
 struct CursorPosition {
@@ -126,8 +162,9 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Moves keys that have arrived into pc.keys; when wait is true, returns only once
-  // pc.keys holds at least one key (a backend that can deliver none ends the program).
+  // Moves keys (and mouse presses) that have arrived into pc.keys; when wait is true,
+  // returns only once pc.keys holds at least one (a backend that can deliver none ends the
+  // program).
   virtual void poll_keys(PcMachine& pc, bool wait) = 0;
   // Brings pc.ticks up to date; may also move keys that have arrived into pc.keys.
   virtual void update_ticks(PcMachine& pc) = 0;

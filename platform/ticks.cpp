@@ -1,6 +1,7 @@
 // Waiting on the BIOS clock and on the keyboard.
 #include "platform/bios.h"
 #include "platform/kit.h"
+#include "platform/kit_input.h"
 #include "platform/pc.h"
 
 int16_t wait_ticks(int16_t ticks) {
@@ -17,9 +18,9 @@ int16_t wait_ticks(int16_t ticks) {
 }
 
 int16_t read_key(int16_t* scan_code) {
-  pc_present();
-  uint8_t scan = 0;
-  const uint8_t character = bios_read_key(&scan);
-  if (scan_code != nullptr) *scan_code = scan;
-  return character;
+  KitInput input = kit_read_input();
+  // A click is a keystroke here (0 and 0, which no key gives); the wheel is none.
+  while (input.is_press && input.press.action != MouseAction::kClick) input = kit_read_input();
+  if (scan_code != nullptr) *scan_code = input.scan_code;
+  return input.character;
 }

@@ -56,4 +56,18 @@ TEST_F(TicksTest, WaitingShowsTheScreenFirst) {
   EXPECT_EQ(backend.presents(), 1);
 }
 
+// A click anywhere is a keystroke to read_key, with character 0 and scan code 0; the wheel
+// is none.
+TEST_F(TicksTest, ReadKeyTakesAClickAsAKeystroke) {
+  pc().keys.push_mouse(MousePress{MouseAction::kWheelDown, 0, 0});
+  pc().keys.push_mouse(MousePress{MouseAction::kWheelUp, 0, 0});
+  pc().keys.push_mouse(MousePress{MouseAction::kClick, 24, 79});
+  pc().keys.push_back(Key{'y', 21});
+  int16_t scan_code = -1;
+  EXPECT_EQ(read_key(&scan_code), 0);
+  EXPECT_EQ(scan_code, 0);
+  EXPECT_EQ(read_key(&scan_code), 'y');
+  EXPECT_TRUE(pc().keys.empty());
+}
+
 }  // namespace

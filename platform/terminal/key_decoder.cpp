@@ -12,6 +12,9 @@ constexpr uint32_t kLargestParameter = 0x10FFFF;  // a character code is the lar
 constexpr uint32_t kLargestModifierParameter = 256;
 constexpr int kMostParameters = KeyDecoder::kMostParameters;
 constexpr uint8_t kModifierBits = kModShift | kModAlt | kModCtrl;
+constexpr char kSunFinal = 'z';
+// An X10 mouse report: Esc [ M and its three bytes.
+constexpr size_t kX10ReportLength = 3 + kMouseX10Bytes;
 
 // UTF-8: lead bytes of two, three and four byte characters, and the least code of each.
 constexpr uint8_t kFirstHighByte = 0x80;
@@ -111,6 +114,52 @@ std::string sequence_of(char introducer, std::string_view body, char final_byte)
   return out;
 }
 
+// A press in the X10 and urxvt forms, which tell a release by its button 3.
+bool x10_press(uint32_t code) {
+  return (code & (kMouseButtonBits | kMouseWheelBit)) != kMouseX10Release;
+}
+
+// X10: Esc [ M and three bytes, each counted from kMouseX10Offset.
+bool x10_report(std::string_view sequence, uint32_t* code, MouseReport* report) {
+  uint32_t values[kMouseX10Bytes];
+  for (int i = 0; i < kMouseX10Bytes; ++i) {
+    values[i] = static_cast<uint8_t>(sequence[3 + i]);
+    if (values[i] < kMouseX10Offset) return false;
+    values[i] -= kMouseX10Offset;
+  }
+  *code = values[0];
+  report->column = values[1];
+  report->row = values[2];
+  report->press = x10_press(*code);
+  return true;
+}
+
+// SGR: Esc [ < b ; x ; y and M for a press or m for a release; urxvt: Esc [ b ; x ; y M, the
+// button counted from kMouseX10Offset.
+bool parameter_report(std::string_view sequence, uint32_t* code, MouseReport* report) {
+  const char final_byte = sequence.back();
+  if (final_byte != kMousePressFinal && final_byte != kMouseReleaseFinal) return false;
+  std::string_view body = sequence.substr(2, sequence.size() - 3);
+  const bool sgr = !body.empty() && body[0] == kMouseSgrMarker;
+  if (sgr) body.remove_prefix(1);
+  if (!sgr && final_byte == kMouseReleaseFinal) return false;
+  Parameters parameters;
+  if (!parse_parameters(body, &parameters) || parameters.count != kMouseReportParameters) {
+    return false;
+  }
+  *code = parameters.value[0];
+  report->column = parameters.value[1];
+  report->row = parameters.value[2];
+  if (sgr) {
+    report->press = final_byte == kMousePressFinal;
+    return true;
+  }
+  if (*code < kMouseX10Offset) return false;
+  *code -= kMouseX10Offset;
+  report->press = x10_press(*code);
+  return true;
+}
+
 }  // namespace
 
 // The transitions, named for the table below.
@@ -132,48 +181,54 @@ struct KeyDecoder::Transitions {
   static constexpr Transition kSs3More = {Action::kCollect, State::kSs3Parameters};
   static constexpr Transition kEnd = {Action::kFinish, State::kGround};
   static constexpr Transition kCut = {Action::kCutShort, State::kGround};
+  static constexpr Transition kToX10 = {Action::kCollect, State::kX10Mouse};
+  static constexpr Transition kX10 = {Action::kMouseByte, State::kX10Mouse};
 };
 
 // One row per state, in the order of State; one column per byte class, in the order of
-// ByteClass: Esc, [, O, final, parameter, form final, intermediate, control, continuation,
-// lead, narrow.
+// ByteClass: Esc, [, O, M, final, parameter, form final, intermediate, control,
+// continuation, lead, narrow.
 #define T KeyDecoder::Transitions
 const KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
     // kGround
-    {{T::kEsc, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kLead,
-      T::kLead, T::kNarrowChar},
+    {{T::kEsc, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar,
+      T::kLead, T::kLead, T::kNarrowChar},
      PendingEnd::kNothing},
     // kEscape
-    {{T::kEscEsc, T::kToCsi, T::kToSs3, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kLead,
-      T::kLead, T::kAlt},
+    {{T::kEscEsc, T::kToCsi, T::kToSs3, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt,
+      T::kLead, T::kLead, T::kAlt},
      PendingEnd::kEsc},
     // kEscapeEscape
     {{T::kEscAgain, T::kAltCsi, T::kAltSs3, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain,
-      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
+      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
      PendingEnd::kTwoEscs},
     // kCsiEntry
-    {{T::kCut, T::kLinux, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut, T::kCut,
-      T::kCut, T::kCut},
+    {{T::kCut, T::kLinux, T::kEnd, T::kToX10, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut,
+      T::kCut, T::kCut, T::kCut},
      PendingEnd::kAltIntroducer},
     // kCsiParameters
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut, T::kCut,
-      T::kCut, T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut,
+      T::kCut, T::kCut, T::kCut},
      PendingEnd::kUnknown},
     // kCsiLinux
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut, T::kCut},
      PendingEnd::kUnknown},
     // kSs3Entry
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut, T::kCut},
      PendingEnd::kAltIntroducer},
     // kSs3Parameters
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut},
+    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
+      T::kCut, T::kCut},
      PendingEnd::kUnknown},
     // kUtf8
-    {{T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kMore, T::kCut,
-      T::kCut},
+    {{T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kMore,
+      T::kCut, T::kCut},
+     PendingEnd::kUnknown},
+    // kX10Mouse: every byte is part of the report.
+    {{T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10,
+      T::kX10, T::kX10},
      PendingEnd::kUnknown},
 };
 #undef T
@@ -192,6 +247,7 @@ const KeyDecoder::Routine KeyDecoder::kActions[kActionCount] = {
     &KeyDecoder::alt_introduce,
     &KeyDecoder::finish,
     &KeyDecoder::cut_short,
+    &KeyDecoder::mouse_byte,
 };
 
 bool KeyDecoder::add_terminal_sequence(std::string_view bytes, KeyStroke key) {
@@ -275,8 +331,9 @@ bool KeyDecoder::form_key(const ModifierForm& form, char introducer, char final_
              named_key(stroke, modifiers, key);
     }
     case FormBase::kTildeKey:
+    case FormBase::kSunKey:
       return lookup_exact(sequence_of(kCsiIntroducer, std::to_string(parameters.value[form.key_at]),
-                                      kTildeFinal),
+                                      form.base == FormBase::kSunKey ? kSunFinal : kTildeFinal),
                           &stroke) &&
              named_key(stroke, modifiers, key);
     case FormBase::kCharacter:
@@ -355,7 +412,7 @@ void KeyDecoder::add(uint8_t byte, int64_t now_ms, int delay_ms) {
 
 void KeyDecoder::resolve(std::vector<TerminalKey>* keys) {
   TerminalKey key;
-  if (!overflow_ && lookup(sequence_, &key)) {
+  if (!overflow_ && (mouse_report(sequence_, &key) || lookup(sequence_, &key))) {
     if (alt_) key.modifiers |= kModAlt;
     key.length = length_;
     emit(key, keys);
@@ -395,6 +452,7 @@ KeyDecoder::ByteClass KeyDecoder::classify(uint8_t byte) const {
   if (byte == kEscByte) return ByteClass::kEsc;
   if (byte == kCsiIntroducer) return ByteClass::kCsiIntroducer;
   if (byte == kSs3Introducer) return ByteClass::kSs3Introducer;
+  if (byte == kMousePressFinal) return ByteClass::kMouseFinal;
   if (is_final(byte)) return ByteClass::kFinal;
   if (is_parameter(byte)) return ByteClass::kParameter;
   if (ends_a_form(byte)) return ByteClass::kFormFinal;
@@ -489,6 +547,30 @@ void KeyDecoder::alt_introduce(uint8_t byte, int64_t now_ms, State next,
 void KeyDecoder::finish(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {
   add(byte, now_ms, kSequenceDelayMs);
   resolve(keys);
+}
+
+void KeyDecoder::mouse_byte(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {
+  add(byte, now_ms, kSequenceDelayMs);
+  if (sequence_.size() == kX10ReportLength) resolve(keys);
+}
+
+bool KeyDecoder::mouse_report(std::string_view sequence, TerminalKey* key) {
+  if (sequence.size() < kX10ReportLength || sequence[1] != kCsiIntroducer) return false;
+  uint32_t code = 0;
+  MouseReport report;
+  const bool x10 = sequence.size() == kX10ReportLength && sequence[2] == kMousePressFinal;
+  const bool parsed =
+      x10 ? x10_report(sequence, &code, &report) : parameter_report(sequence, &code, &report);
+  if (!parsed || report.column == 0 || report.row == 0) return false;
+  report.button = static_cast<uint8_t>(code & (kMouseButtonBits | kMouseWheelBit | kMouseExtraBit));
+  report.motion = (code & kMouseMotionBit) != 0;
+  *key = TerminalKey{};
+  key->kind = TerminalKeyKind::kMouse;
+  key->mouse = report;
+  if ((code & kMouseShiftBit) != 0) key->modifiers |= kModShift;
+  if ((code & kMouseMetaBit) != 0) key->modifiers |= kModAlt;
+  if ((code & kMouseCtrlBit) != 0) key->modifiers |= kModCtrl;
+  return true;
 }
 
 void KeyDecoder::cut_short(uint8_t byte, int64_t now_ms, State, std::vector<TerminalKey>* keys) {

@@ -24,6 +24,9 @@
 //     kPasteEnd; the keys between them are decoded as any others.
 //  6. Every key carries the number of bytes it was made of; the keys of a stream account for
 //     every byte of it, in order.
+//  7. Mouse reports (key_sequences.h: SGR, X10 and urxvt's form) are keys of the kind kMouse;
+//     an X10 report's three bytes after Esc [ M are taken whatever they are, so none of them
+//     ever comes out as a character. A report that does not parse is kUnknown.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 #define KRONDAL_PLATFORM_TERMINAL_KEY_DECODER_H_
 
@@ -46,6 +49,16 @@ enum class TerminalKeyKind : uint8_t {
   kCharacter,  // `character`, with `modifiers` (kModAlt after an Esc)
   kNamed,      // `name`, with `modifiers`
   kUnknown,    // a sequence that names no key, or bytes that are no character
+  kMouse,      // a mouse report: `mouse`, with `modifiers`
+};
+
+// A mouse report as the terminal sent it.
+struct MouseReport {
+  uint8_t button = 0;   // kMouseLeftButton, 1, 2, kMouseWheelUp, kMouseWheelDown, or 128 up
+  bool press = false;   // false: a release
+  bool motion = false;  // the pointer moved with the button held (no press of its own)
+  uint32_t column = 0;  // x, counted from 1 at the window's left
+  uint32_t row = 0;     // y, counted from 1 at the window's top
 };
 
 struct TerminalKey {
@@ -54,6 +67,7 @@ struct TerminalKey {
   char32_t character = 0;  // a Unicode character
   uint8_t modifiers = 0;
   uint32_t length = 0;  // bytes of input it was made of
+  MouseReport mouse;    // for kMouse
 };
 
 // The Unicode character of a byte from 0x80 up in the locale's own character set, or
@@ -114,13 +128,15 @@ class KeyDecoder {
     kSs3Entry,       // Esc O
     kSs3Parameters,  // Esc O and parameter bytes
     kUtf8,           // the lead byte of a UTF-8 character and some of its continuation bytes
+    kX10Mouse,       // Esc [ M and some of the X10 mouse report's three bytes
   };
-  static constexpr int kStateCount = 9;
+  static constexpr int kStateCount = 10;
   // What a byte is to the states.
   enum class ByteClass : uint8_t {
     kEsc,
     kCsiIntroducer,  // [
     kSs3Introducer,  // O
+    kMouseFinal,     // M: after Esc [ alone, an X10 mouse report follows
     kFinal,          // any other of 0x40 to 0x7E
     kParameter,      // 0x30 to 0x3F
     kFormFinal,      // a byte outside those that ends a modifier form (rxvt's $)
@@ -130,7 +146,7 @@ class KeyDecoder {
     kLead,           // 0xC0 to 0xFF in a UTF-8 locale
     kNarrow,         // 0x80 to 0xFF in any other locale
   };
-  static constexpr int kByteClassCount = 11;
+  static constexpr int kByteClassCount = 12;
   // What a byte does in a state: the routines below, in this order.
   enum class Action : uint8_t {
     kEmitCharacter,
@@ -145,8 +161,9 @@ class KeyDecoder {
     kAltIntroduce,
     kFinish,
     kCutShort,
+    kMouseByte,
   };
-  static constexpr int kActionCount = 12;
+  static constexpr int kActionCount = 13;
   // What the pending bytes become when their time runs out.
   enum class PendingEnd : uint8_t { kNothing, kEsc, kTwoEscs, kAltIntroducer, kUnknown };
   struct Transition {
@@ -178,6 +195,7 @@ class KeyDecoder {
   void alt_introduce(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
   void finish(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
   void cut_short(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
+  void mouse_byte(uint8_t byte, int64_t now_ms, State next, std::vector<TerminalKey>* keys);
 
   void start(State state, uint8_t byte, int64_t now_ms, int delay_ms);
   void add(uint8_t byte, int64_t now_ms, int delay_ms);
@@ -191,6 +209,8 @@ class KeyDecoder {
   // The key a whole sequence names: the terminal type's, the common table's, or a modifier
   // form's (key_sequences.h).
   bool lookup(std::string_view sequence, TerminalKey* key) const;
+  // A whole sequence that is a mouse report (rule 7).
+  static bool mouse_report(std::string_view sequence, TerminalKey* key);
   static bool is_of_form(const ModifierForm& form, char introducer, char final_byte,
                          const Parameters& parameters);
   bool form_key(const ModifierForm& form, char introducer, char final_byte,

@@ -17,7 +17,8 @@ const char* const kNames[] = {
 };
 
 // A key as the cases write it: modifiers (S- A- C-) and the name, a character in quotes
-// (control characters and others as U+XXXX), or ?N for N bytes of no key.
+// (control characters and others as U+XXXX), a mouse report as Mouse, its button, v for a
+// press or ^ for a release, ~ for motion, @ and x,y; or ?N for N bytes of no key.
 std::string describe(const TerminalKey& key) {
   std::string out;
   if (key.kind == TerminalKeyKind::kUnknown)
@@ -25,6 +26,11 @@ std::string describe(const TerminalKey& key) {
   if (key.modifiers & kModShift) out += "S-";
   if (key.modifiers & kModAlt) out += "A-";
   if (key.modifiers & kModCtrl) out += "C-";
+  if (key.kind == TerminalKeyKind::kMouse) {
+    const MouseReport& m = key.mouse;
+    return out + "Mouse" + std::to_string(m.button) + (m.press ? "v" : "^") +
+           (m.motion ? "~" : "") + "@" + std::to_string(m.column) + "," + std::to_string(m.row);
+  }
   if (key.kind == TerminalKeyKind::kNamed) return out + kNames[static_cast<int>(key.name)];
   if (key.character == 27 && key.modifiers == 0) return "Esc";
   if (key.character > 0x20 && key.character < 0x7F) {
@@ -159,6 +165,14 @@ TEST(KeyDecoderTest, EveryEncodingBecomesOneKey) {
       {"\033[214z", "Home"},
       {"\033[222z", "PgDn"},
       {"\033[2z", "Ins"},
+      // The Sun keys with a modifier.
+      {"\033[214;2z", "S-Home"},
+      {"\033[220;2z", "S-End"},
+      {"\033[216;5z", "C-PgUp"},
+      {"\033[3;3z", "A-Del"},
+      {"\033[99;2z", "?7"},
+      // Ctrl+Shift+Tab as konsole and modifyOtherKeys 2 send it.
+      {"\033[27;6;9~", "S-C-U+0009"},
       {"\033Ox", "KP8"},
       {"\033Ow", "KP7"},
       {"\033[1;2;3;4A", "?10"},
@@ -285,6 +299,54 @@ TEST(KeyDecoderTest, TimeTellsEscFromAltAndASplitSequenceStaysWhole) {
   EXPECT_EQ(decode_with_pauses("\033x", {{1, 60}}, 50), "Esc 'x'");
   EXPECT_EQ(decode_with_pauses("\033x", {{1, 40}}, 50), "A-'x'");
   EXPECT_EQ(decode_with_pauses("\033[A", {{2, 300}}, 0), "Up");
+}
+
+// SGR, X10 and urxvt mouse reports are one key each, whatever their bytes; what does not
+// parse as a report is read to its end all the same.
+TEST(KeyDecoderTest, MouseReportsAreKeysOfTheirOwn) {
+  const Case kCases[] = {
+      {"\033[<0;10;5M", "Mouse0v@10,5"},
+      {"\033[<0;10;5m", "Mouse0^@10,5"},
+      {"\033[<2;1;1M", "Mouse2v@1,1"},
+      {"\033[<64;80;25M", "Mouse64v@80,25"},
+      {"\033[<65;3;4M", "Mouse65v@3,4"},
+      {"\033[<4;7;8M", "S-Mouse0v@7,8"},
+      {"\033[<24;7;8M", "A-C-Mouse0v@7,8"},
+      {"\033[<32;7;8M", "Mouse0v~@7,8"},
+      {"\033[<128;7;8M", "Mouse128v@7,8"},
+      {"\033[<0;300;200M", "Mouse0v@300,200"},
+      {"\033\033[<0;1;2M", "A-Mouse0v@1,2"},
+      {"\033[<0;0;5M", "?9"},
+      {"\033[<0;5M", "?7"},
+      {"\033[<0;5;6;7M", "?11"},
+      {"\033[<0;5;6x", "?9"},
+      // X10: three bytes of 32 + value; a release is button 3. The bytes may be anything.
+      {"\033[M +%", "Mouse0v@11,5"},
+      {"\033[M#+%", "Mouse3^@11,5"},
+      {"\033[M`!!", "Mouse64v@1,1"},
+      {"\033[Ma!!", "Mouse65v@1,1"},
+      {"\033[M \xF0\xB9", "Mouse0v@208,153"},
+      {"\033[M \033\033", "?6"},
+      {"\033[M !\r", "?6"},
+      {"\033[M", "?3"},
+      {"\033[M !", "?5"},
+      // urxvt: Esc [ b ; x ; y M with b from 32.
+      {"\033[32;10;5M", "Mouse0v@10,5"},
+      {"\033[35;10;5M", "Mouse3^@10,5"},
+      {"\033[96;10;5M", "Mouse64v@10,5"},
+      {"\033[0;10;5M", "?9"},
+      {"\033[32;10;5m", "?10"},
+  };
+  for (const KeyDecoder& decoder : {KeyDecoder(true), KeyDecoder(false)}) {
+    for (const Case& c : kCases) {
+      const std::vector<TerminalKey> keys = decode(decoder, c.bytes);
+      EXPECT_EQ(describe(keys), c.keys)
+          << "bytes: " << testing::PrintToString(std::string(c.bytes));
+      EXPECT_EQ(total_length(keys), std::string(c.bytes).size()) << c.keys;
+    }
+  }
+  // An X10 report split over reads stays one report.
+  EXPECT_EQ(decode_with_pauses("\033[M +%", {{3, 100}, {5, 300}}), "Mouse0v@11,5");
 }
 
 TEST(KeyDecoderTest, TheDeadlineSaysWhenToLookAgain) {

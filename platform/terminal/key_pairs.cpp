@@ -239,6 +239,7 @@ bool bios_key_pair(const TerminalKey& key, Key* pair) {
       found = named_pair(key.name, key.modifiers);
       break;
     case TerminalKeyKind::kUnknown:
+    case TerminalKeyKind::kMouse:  // the mouse is no key
       return false;
   }
   if (!is_pair(found)) return false;

@@ -24,8 +24,9 @@
 //     * + - / keep their characters and scan codes; keypad Enter is 13/28.
 //  6. Any other character that the PC character set has (é, ü, ½, box lines): its byte with
 //     scan code 0, as a PC gives a character entered with Alt and the keypad digits.
-//  7. No pair: a character outside the PC set, Alt with one, kUnknown, and the modified
-//     forms that a PC keyboard does not have.
+//  7. No pair: a character outside the PC set, Alt with one, kUnknown, a mouse report, and
+//     the modified forms that a PC keyboard does not have. With Ctrl and Shift together, Ctrl
+//     decides, as in the PC's order: Ctrl+Shift+Tab is Ctrl-Tab's 0/148, as a PC gives it.
 #ifndef KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_
 #define KRONDAL_PLATFORM_TERMINAL_KEY_PAIRS_H_
 

@@ -7,10 +7,11 @@
 //     p to y, j, k, l, m, n, o, M) always mean the keypad, whatever the terminal type names
 //     them: some types name them as F5 to F10 or give the corners the wrong keys.
 //  2. A sequence with a modifier parameter is the key of the sequence without it, with the
-//     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, and the older
-//     forms Esc O m A and Esc O 1 ; m A are Esc O A (m - 1 is the sum of kShift 1, kAlt 2,
-//     kCtrl 4 and Meta 8, which counts as Alt). rxvt's $, ^ and @ in place of ~ add Shift,
-//     Ctrl and both. An extra Esc before a sequence adds Alt. kModifierForms lists them.
+//     modifiers added: Esc [ 1 ; m A is Esc [ A, Esc [ n ; m ~ is Esc [ n ~, xterm's Sun
+//     form Esc [ n ; m z is Esc [ n z, and the older forms Esc O m A and Esc O 1 ; m A are
+//     Esc O A (m - 1 is the sum of kShift 1, kAlt 2, kCtrl 4 and Meta 8, which counts as
+//     Alt). rxvt's $, ^ and @ in place of ~ add Shift, Ctrl and both. An extra Esc before a
+//     sequence adds Alt. kModifierForms lists them.
 //  3. Characters with modifiers that terminals report on request (Esc [ c ; m u and
 //     Esc [ 27 ; m ; c ~) are the character c with those modifiers (kModifierForms too).
 //  4. Where two terminals send the same bytes for different keys, the table holds one: the
@@ -215,6 +216,7 @@ inline constexpr KeySequence kKeySequences[] = {
 enum class FormBase : uint8_t {
   kLetterKey,  // the key of the final byte under either introducer
   kTildeKey,   // the key of Esc [ n ~, n the parameter at key_at
+  kSunKey,     // the key of xterm's Sun form Esc [ n z, n the parameter at key_at
   kCharacter,  // the character whose code is the parameter at key_at
 };
 constexpr char kAnyFinal = '\0';     // in final_byte: any final byte
@@ -242,12 +244,40 @@ inline constexpr ModifierForm kModifierForms[] = {
     {'[', '$', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModShift},
     {'[', '^', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl},
     {'[', '@', 1, kAnyFirst, FormBase::kTildeKey, 0, kNoParameter, kModCtrl | kModShift},
+    // xterm's Sun function keys with a modifier: Esc [ n ; m z is Esc [ n z.
+    {'[', 'z', 2, kAnyFirst, FormBase::kSunKey, 0, 1, 0},
     // Characters reported with their modifiers: Esc [ c u and Esc [ c ; m u (CSI u), and
     // xterm's modifyOtherKeys Esc [ 27 ; m ; c ~.
     {'[', 'u', 1, kAnyFirst, FormBase::kCharacter, 0, kNoParameter, 0},
     {'[', 'u', 2, kAnyFirst, FormBase::kCharacter, 0, 1, 0},
     {'[', '~', 3, 27, FormBase::kCharacter, 2, 1, 0},
 };
+
+// Mouse reports, sent once the program asked for button reporting (Esc [ ? 1000 h, and
+// Esc [ ? 1006 h for the SGR form); x and y count from 1 at the window's upper-left cell:
+//  - SGR: Esc [ < b ; x ; y M for a press, the same with m for a release;
+//  - X10: Esc [ M and three bytes, each kMouseX10Offset + b, x, y (a release is button 3);
+//  - urxvt (mode 1015): Esc [ b ; x ; y M with b counted from kMouseX10Offset, x and y not.
+// b: the button in its low two bits (0 left, 1 middle, 2 right), Shift 4, Meta 8, Ctrl 16,
+// motion 32, the wheel 64 (64 up, 65 down), the extra buttons 128.
+constexpr char kMouseSgrMarker = '<';
+constexpr char kMousePressFinal = 'M';
+constexpr char kMouseReleaseFinal = 'm';
+constexpr uint32_t kMouseX10Offset = 32;
+constexpr int kMouseX10Bytes = 3;
+constexpr int kMouseReportParameters = 3;
+constexpr uint32_t kMouseButtonBits = 0x03;
+constexpr uint32_t kMouseX10Release = 0x03;
+constexpr uint32_t kMouseShiftBit = 0x04;
+constexpr uint32_t kMouseMetaBit = 0x08;
+constexpr uint32_t kMouseCtrlBit = 0x10;
+constexpr uint32_t kMouseMotionBit = 0x20;
+constexpr uint32_t kMouseWheelBit = 0x40;
+constexpr uint32_t kMouseExtraBit = 0x80;
+// The buttons of a report, without modifiers and motion.
+constexpr uint8_t kMouseLeftButton = 0;
+constexpr uint8_t kMouseWheelUp = kMouseWheelBit;
+constexpr uint8_t kMouseWheelDown = kMouseWheelBit + 1;
 
 // The terminfo capabilities that name keys, and the keys they name. Only what means the
 // same in every terminal type: F13 and beyond are numbered differently from one type to

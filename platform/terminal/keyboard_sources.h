@@ -51,6 +51,18 @@ class KeyCapabilitySource {
   virtual void signal(int signal_number) = 0;
 };
 
+// Where the 80x25 screen stands in the terminal's window, for mouse reports: the backend's
+// answer (platform/terminal/terminal_backend.h).
+class ScreenCellSource {
+ public:
+  virtual ~ScreenCellSource() = default;
+  // The screen cell under a mouse report at window column x and row y (counted from 1, as
+  // terminals count them); false when the report falls outside the screen, or while no
+  // screen is shown.
+  virtual bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row,
+                                    uint8_t* column) const = 0;
+};
+
 // The real terminal: standard input (read after a poll, the rest through curses, which also
 // reports resizes), terminfo, the environment, the C library's locale, standard output.
 // Only while curses is started.

@@ -587,4 +587,45 @@ TEST(TerminalBackendTest, NoColourSendsNoColourAndDrawsTheMonochromeReading) {
   EXPECT_NE(colour_codes(terminal.output()), std::vector<std::string>{});
 }
 
+// A mouse report counts from 1 at the window's corner; the screen cell under it is counted
+// from the screen's own corner, wherever the screen stands, and there is none beside the
+// screen or while it is not shown.
+TEST(TerminalBackendTest, AMouseReportFallsOnTheScreenCellUnderIt) {
+  const ScreenPlace corner = {0, 0, true};
+  const ScreenPlace centred = {2, 10, true};
+  const ScreenPlace hidden = {0, 0, false};
+  const struct {
+    const ScreenPlace* place;
+    uint32_t x;
+    uint32_t y;
+    int row;  // -1: no cell
+    int column;
+  } kCases[] = {
+      {&corner, 1, 1, 0, 0},
+      {&corner, 80, 25, 24, 79},
+      {&corner, 81, 1, -1, 0},
+      {&corner, 1, 26, -1, 0},
+      {&corner, 0, 1, -1, 0},
+      {&corner, 1, 0, -1, 0},
+      {&centred, 11, 3, 0, 0},
+      {&centred, 10, 3, -1, 0},
+      {&centred, 11, 2, -1, 0},
+      {&centred, 90, 27, 24, 79},
+      {&centred, 91, 27, -1, 0},
+      {&centred, 90, 28, -1, 0},
+      {&centred, 4000000000u, 3, -1, 0},
+      {&hidden, 5, 5, -1, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    uint8_t row = 99;
+    uint8_t column = 99;
+    EXPECT_EQ(screen_cell_of_report(*c.place, c.x, c.y, &row, &column), c.row >= 0);
+    if (c.row >= 0) {
+      EXPECT_EQ(row, c.row);
+      EXPECT_EQ(column, c.column);
+    }
+  }
+}
+
 }  // namespace

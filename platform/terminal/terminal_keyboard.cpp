@@ -31,6 +31,22 @@ constexpr int kDecimalBase = 10;
 // would end an entry or move a bar.
 constexpr uint8_t kFirstPrintableByte = 0x20;
 constexpr uint8_t kDelByte = 0x7F;
+// The line ends that end a paste's first line.
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+// KRONDAL_MOUSE's value that leaves the mouse off.
+constexpr const char kMouseOffValue[] = "0";
+
+// What each mouse report that does something puts into the keyboard buffer.
+struct MouseBinding {
+  uint8_t button;
+  MouseAction action;
+};
+constexpr MouseBinding kMouseBindings[] = {
+    {kMouseLeftButton, MouseAction::kClick},
+    {kMouseWheelUp, MouseAction::kWheelUp},
+    {kMouseWheelDown, MouseAction::kWheelDown},
+};
 
 bool has_string(const char* value) { return value != nullptr && value[0] != '\0'; }
 
@@ -73,9 +89,16 @@ void TerminalKeyboard::add_terminal_keys() {
   }
 }
 
+bool TerminalKeyboard::mouse_wanted() const {
+  const char* value = capabilities_.environment(kMouseVariable);
+  const bool refused = value != nullptr && std::strcmp(value, kMouseOffValue) == 0;
+  return screen_cells_ != nullptr && ansi_terminal() && !refused;
+}
+
 void TerminalKeyboard::start(bool utf8) {
   dec_keypad_ = !has_string(capabilities_.capability("smkx")) && ansi_terminal();
   bracketed_paste_ = ansi_terminal();
+  mouse_ = mouse_wanted();
   decoder_.set_locale(utf8, capabilities_.narrow_characters());
   decoder_.set_escape_delay_ms(escape_delay_from_environment());
   add_terminal_keys();
@@ -88,10 +111,12 @@ void TerminalKeyboard::resume() { transmit(); }
 void TerminalKeyboard::stop() {
   if (started_) capabilities_.send(exit_bytes().c_str());
   in_paste_ = false;
+  paste_line_ended_ = false;
 }
 
 std::string TerminalKeyboard::exit_bytes() const {
   std::string bytes = bracketed_paste_ ? kBracketedPasteOff : "";
+  if (mouse_) bytes += kMouseModesOff;
   if (dec_keypad_) bytes += kDecKeypadNumeric;
   return bytes;
 }
@@ -99,6 +124,7 @@ std::string TerminalKeyboard::exit_bytes() const {
 void TerminalKeyboard::transmit() {
   if (!started_) return;
   if (bracketed_paste_) capabilities_.send(kBracketedPasteOn);
+  if (mouse_) capabilities_.send(kMouseModesOn);
   if (dec_keypad_) {
     capabilities_.send(kDecKeypadApplication);
     return;
@@ -151,12 +177,19 @@ bool TerminalKeyboard::take_input(PcMachine& pc, bool bytes_waiting) {
   decoder_.expire(now, &decoded_);
   // More keys at once than the keyboard buffer holds cannot have been typed: a paste that
   // came without brackets.
-  const bool burst = decoded_.size() > KeyBuffer::kTypedKeyCapacity && !in_paste_;
+  // Mouse reports are no keys: a wheel spun fast is no paste.
+  const auto keys = std::count_if(decoded_.begin(), decoded_.end(), [](const TerminalKey& key) {
+    return key.kind != TerminalKeyKind::kMouse;
+  });
+  const bool burst = static_cast<size_t>(keys) > KeyBuffer::kTypedKeyCapacity && !in_paste_;
   if (burst) in_paste_ = true;
   for (const TerminalKey& key : decoded_) {
     if (!deliver(pc, key)) break;  // a signal: the rest is dropped, as the driver flushes it
   }
-  if (burst) in_paste_ = false;
+  if (burst) {
+    in_paste_ = false;
+    paste_line_ended_ = false;
+  }
   ring_when_quiet(pc, now);
   return resized;
 }
@@ -165,14 +198,17 @@ bool TerminalKeyboard::deliver(PcMachine& pc, const TerminalKey& key) {
   if (key.kind == TerminalKeyKind::kNamed &&
       (key.name == KeyName::kPasteStart || key.name == KeyName::kPasteEnd)) {
     in_paste_ = key.name == KeyName::kPasteStart;
+    paste_line_ended_ = false;
+    return true;
+  }
+  if (key.kind == TerminalKeyKind::kMouse) {
+    deliver_mouse(pc, key);
     return true;
   }
   Key pair;
   const bool paired = bios_key_pair(key, &pair);
   if (in_paste_) {
-    // Only text is pasted; what else a paste holds is left out with the bell, and what the
-    // buffer cannot hold of a long paste too (the reader would refuse it).
-    if (!paired || !printable_pair(pair) || !pc.keys.paste(pair)) beep();
+    deliver_pasted(pc, paired, pair);
     return true;
   }
   if (!paired) {
@@ -187,6 +223,38 @@ bool TerminalKeyboard::deliver(PcMachine& pc, const TerminalKey& key) {
   }
   if (!pc.keys.push_back(pair)) beep();  // the buffer is full: the key is lost
   return true;
+}
+
+void TerminalKeyboard::deliver_pasted(PcMachine& pc, bool paired, const Key& pair) {
+  // A line end never ends an entry: the character after it is marked instead, and a one-line
+  // entry takes no more of the paste from there (platform/bios.h).
+  if (paired && (pair.character == kCarriageReturn || pair.character == kLineFeed)) {
+    paste_line_ended_ = true;
+    return;
+  }
+  // Only text is pasted; what else a paste holds is left out with the bell, and what the
+  // buffer cannot hold of a long paste too (the reader would refuse it).
+  if (!paired || !printable_pair(pair) || !pc.keys.paste(pair, paste_line_ended_)) {
+    beep();
+    return;
+  }
+  paste_line_ended_ = false;
+}
+
+void TerminalKeyboard::deliver_mouse(PcMachine& pc, const TerminalKey& key) {
+  const MouseReport& report = key.mouse;
+  // A report that comes while the mouse is off (asked for by no one) does nothing either.
+  if (!mouse_ || !report.press || report.motion) return;
+  MousePress press = {MouseAction::kClick, 0, 0};
+  if (!screen_cells_->mouse_cell_on_screen(report.column, report.row, &press.row, &press.column)) {
+    return;
+  }
+  for (const MouseBinding& binding : kMouseBindings) {
+    if (binding.button != report.button) continue;
+    press.action = binding.action;
+    pc.keys.push_mouse(press);  // a press that finds no room is dropped: the wheel spun on
+    return;
+  }
 }
 
 void TerminalKeyboard::ring_when_quiet(const PcMachine& pc, int64_t now_ms) {

@@ -20,13 +20,22 @@
 //     of that input is dropped, as the driver flushes it.
 //  5. Bracketed paste is switched on with the keypad mode (on a terminal with ANSI cursor
 //     addressing) and off by stop() and exit_bytes(). A paste's printable characters go into
-//     the keyboard buffer as pasted (platform/pc.h); its line ends, tabs and other keys are
-//     left out, with the bell. More keys in one take_input than the buffer holds are a paste
-//     too (a terminal that does not bracket pastes). A typed key that finds the buffer full
-//     is lost, with the bell.
+//     the keyboard buffer as pasted (platform/pc.h), the first after each line end marked as
+//     such (an entry takes only the first line); the line ends are left out, tabs and other
+//     keys too, those with the bell. More keys in one take_input than the buffer holds
+//     are a paste too (a terminal that does not bracket pastes). A typed key that finds the
+//     buffer full is lost, with the bell.
 //  6. The Esc delay is the decoder's, or ESCDELAY's milliseconds when it is set (0 to 10000).
 //  7. The terminal type's key strings are those of kTerminfoKeys and kTerminfoKeyStems
 //     (platform/terminal/key_sequences.h), read at start().
+//  8. The mouse: given where the screen stands (set_screen_cells), on a terminal with ANSI
+//     cursor addressing, and unless KRONDAL_MOUSE is 0, button-press reporting in SGR form is
+//     switched on with the keypad mode (kMouseModesOn: no motion or drag modes) and off
+//     with it (kMouseModesOff, in exit_bytes() too). A press of the left button on a cell
+//     of the screen and a notch of the wheel over it go into the keyboard buffer as mouse
+//     presses (platform/pc.h), in their place among the keys; releases, motion, the other
+//     buttons, reports outside the screen and every report while the mouse is off do
+//     nothing, and no report rings the bell.
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_KEYBOARD_H_
 
@@ -47,6 +56,11 @@ constexpr int64_t kPasteQuietEndMs = 1000;
 // sequences.
 constexpr uint8_t kInterruptCharacter = 0x03;
 constexpr uint8_t kStopCharacter = 0x1A;
+// Mouse reporting (convention 8): xterm's button-press mode 1000 in the SGR form 1006.
+constexpr const char kMouseModesOn[] = "\033[?1000h\033[?1006h";
+constexpr const char kMouseModesOff[] = "\033[?1006l\033[?1000l";
+// The environment variable whose value 0 leaves the mouse off.
+constexpr const char kMouseVariable[] = "KRONDAL_MOUSE";
 
 class TerminalKeyboard {
  public:
@@ -56,9 +70,14 @@ class TerminalKeyboard {
   TerminalKeyboard(const TerminalKeyboard&) = delete;
   TerminalKeyboard& operator=(const TerminalKeyboard&) = delete;
 
+  // Where the screen stands, for mouse reports (convention 8); before start(). Without it
+  // the mouse stays off. `cells` must outlive the keyboard.
+  void set_screen_cells(const ScreenCellSource* cells) { screen_cells_ = cells; }
   // Right after curses started on the terminal: keypad mode on (convention 1 and 2), the
   // terminal type's key strings read, utf8 as the locale's character set is.
   void start(bool utf8);
+  // True while mouse reporting is asked for (convention 8).
+  bool mouse_on() const { return mouse_; }
   // After curses took the terminal back (after an end or a stop): keypad mode on again.
   void resume();
   // Right before curses gives the terminal back: keypad mode off where curses does not know
@@ -83,6 +102,11 @@ class TerminalKeyboard {
   void ring_when_quiet(const PcMachine& pc, int64_t now_ms);
   // Puts one decoded key into pc.keys (convention 4 and 5); false after a signal.
   bool deliver(PcMachine& pc, const TerminalKey& key);
+  // A pasted key (convention 5).
+  void deliver_pasted(PcMachine& pc, bool paired, const Key& pair);
+  // A mouse report (convention 8).
+  void deliver_mouse(PcMachine& pc, const TerminalKey& key);
+  bool mouse_wanted() const;
   void note_input(int64_t now_ms);
   bool ansi_terminal() const;
   int escape_delay_from_environment() const;
@@ -100,6 +124,9 @@ class TerminalKeyboard {
   bool dec_keypad_ = false;  // convention 2
   bool bracketed_paste_ = false;
   bool in_paste_ = false;
+  bool paste_line_ended_ = false;  // a line end of the paste came: the next character is marked
+  bool mouse_ = false;
+  const ScreenCellSource* screen_cells_ = nullptr;
   KeyDecoder decoder_;
   std::vector<TerminalKey> decoded_;
   bool bell_wanted_ = false;

@@ -254,3 +254,144 @@ TEST_F(TerminalKeyboardTest, OutsideUtf8HighBytesAreTheLocalesCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen that stands at (kOriginRow, kOriginColumn) of the window, as a centred one does.
+constexpr int kOriginRow = 2;
+constexpr int kOriginColumn = 10;
+class PlacedScreen : public ScreenCellSource {
+ public:
+  bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row, uint8_t* column) const override {
+    if (y <= kOriginRow || x <= kOriginColumn) return false;
+    const uint32_t r = y - 1 - kOriginRow;
+    const uint32_t c = x - 1 - kOriginColumn;
+    if (r >= kScreenRows || c >= kScreenColumns) return false;
+    *row = static_cast<uint8_t>(r);
+    *column = static_cast<uint8_t>(c);
+    return true;
+  }
+};
+
+// What the keyboard buffer holds: t for a typed key, p for a pasted one (P after a line
+// end), then the character; c for a click and its row,column, u and d for wheel notches.
+std::string buffer_contents(PcMachine& pc) {
+  std::string out;
+  for (; !pc.keys.empty(); pc.keys.pop_front()) {
+    if (!pc.keys.front_is_mouse()) {
+      out += pc.keys.front_follows_line_end() ? "P" : pc.keys.front_is_pasted() ? "p" : "t";
+      out += static_cast<char>(pc.keys.front().character);
+      continue;
+    }
+    const MousePress& press = pc.keys.front_mouse();
+    switch (press.action) {
+      case MouseAction::kClick:
+        out += "c" + std::to_string(press.row) + "," + std::to_string(press.column) + " ";
+        break;
+      case MouseAction::kWheelUp:
+        out += "u ";
+        break;
+      case MouseAction::kWheelDown:
+        out += "d ";
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Given where the screen stands, button-press reporting in SGR form goes on with the other
+// modes and off with them; KRONDAL_MOUSE=0, a terminal without ANSI addressing, and a
+// keyboard not told where the screen is ask for nothing and take no report.
+TEST_F(TerminalKeyboardTest, MouseModesGoOnAndOffWithTheOthers) {
+  const struct {
+    const char* name;
+    const char* mouse_variable;  // or null
+    const char* cup;
+    bool placed;
+    bool on;
+  } kCases[] = {
+      {"xterm", nullptr, "\033[%i%p1%d;%p2%dH", true, true},
+      {"KRONDAL_MOUSE=1", "1", "\033[%i%p1%d;%p2%dH", true, true},
+      {"KRONDAL_MOUSE empty", "", "\033[%i%p1%d;%p2%dH", true, true},
+      {"KRONDAL_MOUSE=0", "0", "\033[%i%p1%d;%p2%dH", true, false},
+      {"vt52", nullptr, "\033Y%p1%' '%+%c%p2%' '%+%c", true, false},
+      {"no screen given", nullptr, "\033[%i%p1%d;%p2%dH", false, false},
+  };
+  const PlacedScreen screen;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeTerminal type;
+    type.capabilities = {{"cup", c.cup}};
+    if (c.mouse_variable != nullptr) type.variables[kMouseVariable] = c.mouse_variable;
+    TerminalKeyboard typed{type, type};
+    if (c.placed) typed.set_screen_cells(&screen);
+    typed.start(true);
+    EXPECT_EQ(typed.mouse_on(), c.on);
+    EXPECT_EQ(type.sent.find(kMouseModesOn) != std::string::npos, c.on) << type.sent;
+    // A report that comes while the mouse is off does nothing.
+    const std::string click = "\033[<0;11;3M";
+    type.input.assign(click.begin(), click.end());
+    typed.take_input(pc, true);
+    EXPECT_EQ(pc.keys.size(), c.on ? 1u : 0u);
+    pc.keys.clear();
+    type.sent.clear();
+    typed.stop();
+    EXPECT_EQ(type.sent.find(kMouseModesOff) != std::string::npos, c.on) << type.sent;
+    EXPECT_EQ(typed.exit_bytes().find(kMouseModesOff) != std::string::npos, c.on);
+    type.sent.clear();
+    typed.resume();
+    EXPECT_EQ(type.sent.find(kMouseModesOn) != std::string::npos, c.on) << type.sent;
+  }
+}
+
+// A left press on the screen is a click on its cell, a wheel notch over the screen is one
+// notch; releases, motion, the other buttons and reports beside the screen put nothing into
+// the buffer, and no report rings the bell or reaches it as characters.
+TEST_F(TerminalKeyboardTest, MouseReportsBecomeClicksAndWheelNotchesOnTheScreen) {
+  const struct {
+    const char* bytes;
+    const char* buffer;
+  } kCases[] = {
+      {"\033[<0;11;3M", "c0,0 "},
+      {"\033[<0;90;27M", "c24,79 "},
+      {"\033[<0;30;10M\033[<0;30;10m", "c7,19 "},
+      {"\033[<16;30;10M", "c7,19 "},  // Ctrl with the click
+      {"\033[<64;30;10M\033[<65;30;10M\033[<65;1;1M", "u d "},
+      {"\033[<1;30;10M\033[<2;30;10M\033[<128;30;10M", ""},
+      {"\033[<32;30;10M\033[<35;31;10M", ""},                         // motion
+      {"\033[<0;10;3M\033[<0;11;2M\033[<0;91;3M\033[<0;11;28M", ""},  // beside the screen
+      {"\033[M +*", "c7,0 "},                                         // X10
+      {"\033[M#+*", ""},                                              // its release
+      {"\033[Ma+*", "d "},
+      {"\033[32;11;3M", "c0,0 "},  // urxvt
+      {"\033[35;11;3M", ""},
+      {"a\033[<0;11;3Mb", "tac0,0 tb"},
+  };
+  const PlacedScreen screen;
+  keyboard.set_screen_cells(&screen);
+  keyboard.start(true);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+    type(c.bytes);
+    EXPECT_EQ(buffer_contents(pc), c.buffer);
+    EXPECT_EQ(terminal.rings, 0);
+  }
+  // A wheel spun fast is no paste: the keys typed with it stay typed.
+  std::string spin;
+  for (size_t i = 0; i < KeyBuffer::kMousePressCapacity; ++i) spin += "\033[<65;30;10M";
+  type(spin + "x");
+  EXPECT_EQ(buffer_contents(pc).substr(2 * KeyBuffer::kMousePressCapacity), "tx");
+}
+
+// A paste's line ends are left out without the bell, and the character after each is
+// marked: an entry takes the first line only.
+TEST_F(TerminalKeyboardTest, ThePasteAfterALineEndIsMarked) {
+  keyboard.start(true);
+  type("\033[200~Pat Lee\nJunk\rX\033[201~y");
+  EXPECT_EQ(buffer_contents(pc), "pPpaptp pLpepePJpupnpkPXty");
+  EXPECT_EQ(terminal.rings, 0);
+  type("\033[200~a\r\033[201~\033[200~b\033[201~");
+  EXPECT_EQ(buffer_contents(pc), "papb");  // a new paste starts a new first line
+}

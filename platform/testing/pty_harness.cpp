@@ -26,6 +26,10 @@ constexpr const char kBracketedPasteOn[] = "\033[?2004h";
 constexpr const char kBracketedPasteOff[] = "\033[?2004l";
 constexpr const char kPasteStart[] = "\033[200~";
 constexpr const char kPasteEnd[] = "\033[201~";
+// Mouse reporting of button presses (xterm's mode 1000) on and off.
+constexpr const char kMouseReportingOn[] = "\033[?1000h";
+constexpr const char kMouseReportingOff[] = "\033[?1000l";
+constexpr int kFirstWheelButton = 4;
 
 int64_t now_ms() {
   struct timespec now = {};
@@ -294,6 +298,21 @@ void PtyTerminal::type(std::string_view utf8_text, int modifiers) {
 }
 
 void PtyTerminal::send_bytes(std::string_view bytes) { write_all(bytes); }
+
+void PtyTerminal::click(int row, int column, TermButton button, int modifiers) {
+  const VTermModifier mod = vterm_modifiers(modifiers);
+  const int number = static_cast<int>(button);
+  vterm_mouse_move(vt_, row, column, mod);
+  vterm_mouse_button(vt_, number, true, mod);
+  if (number < kFirstWheelButton) vterm_mouse_button(vt_, number, false, mod);
+  flush_keyboard();
+}
+
+bool PtyTerminal::mouse_reporting() const {
+  const size_t on = output_.rfind(kMouseReportingOn);
+  const size_t off = output_.rfind(kMouseReportingOff);
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
 
 void PtyTerminal::resize(int rows, int columns) {
   rows_ = rows;

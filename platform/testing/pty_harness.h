@@ -94,6 +94,9 @@ enum class TermKey {
   kKeypadEnter,
 };
 
+// Mouse buttons for PtyTerminal::click, numbered as terminals number them.
+enum class TermButton { kLeft = 1, kMiddle = 2, kRight = 3, kWheelUp = 4, kWheelDown = 5 };
+
 // Modifier bits for press and type.
 constexpr int kNoModifier = 0;
 constexpr int kShift = 1;
@@ -136,6 +139,13 @@ class PtyTerminal {
   // Text pasted as a terminal pastes it: between bracketed paste's brackets while the
   // program has that mode switched on, else as it stands.
   void paste(std::string_view bytes);
+  // Presses a mouse button at a cell of the window (row and column from 0) and lets it go
+  // (a wheel notch has no release), as the terminal does: reported in the form the program
+  // asked for. (libvterm reports it in the X10 form even when no mouse mode is on.)
+  void click(int row, int column, TermButton button = TermButton::kLeft,
+             int modifiers = kNoModifier);
+  // True while the program has mouse reporting switched on (its last word on mode 1000).
+  bool mouse_reporting() const;
   // Resizes the window (the program gets SIGWINCH) and the emulator's screen.
   void resize(int rows, int columns);
 
