@@ -215,4 +215,31 @@ TEST_F(KrondalMouseTest, AReportEndGivesTheMouseBack) {
   expect_mouse_given_back(terminal);
 }
 
+// In a larger window a report counts from where the centred screen stands; while the window
+// is too small for the screen, a report does nothing.
+TEST_F(KrondalMouseTest, ReportsAreTakenWhereTheCentredScreenStands) {
+  PtyTerminal terminal;
+  first_run_to_question(terminal, program_options());
+  if (HasFatalFailure()) return;
+  terminal.resize(30, 100);  // the screen from window row 2, column 10
+  ASSERT_TRUE(terminal.wait_until(
+      [](const PtyTerminal& t) { return t.text(2 + kQuestionRow, 10 + kLabelColumn, 20) == kQuestion; }));
+  terminal.click(kQuestionRow, kNoColumn);  // the screen's own cell: the label there now
+  expect_nothing_happens(terminal, kQuestion);
+  terminal.resize(20, 60);
+  ASSERT_TRUE(terminal.wait_for_text("This window is 60x20."));
+  terminal.click(kQuestionRow, kNoColumn - 20);
+  terminal.click(0, 0);
+  terminal.resize(30, 100);
+  ASSERT_TRUE(terminal.wait_for_text(kQuestion));
+  expect_nothing_happens(terminal, kQuestion);
+  terminal.click(2 + kQuestionRow, 10 + kNoColumn);
+  ASSERT_TRUE(terminal.wait_for_text(kMenuTitle));
+  terminal.click(2 + kRamdiskRow, 10 + kMenuLeft + 5);
+  ASSERT_TRUE(terminal.wait_for_text(kRamdiskScreen));
+  EXPECT_TRUE(terminal.send_signal(SIGTERM));
+  ASSERT_TRUE(terminal.wait_exit());
+  expect_mouse_given_back(terminal);
+}
+
 }  // namespace
