@@ -5,26 +5,12 @@
 
 namespace {
 
-constexpr CommandSyntax kCommands[] = {
-    {CommandId::kInfo, "info", "TABLE", 1, false},
-    {CommandId::kDump, "dump", "TABLE", 1, true},
-    {CommandId::kGet, "get", "TABLE RECORD FIELD", 3, false},
-    {CommandId::kSet, "set", "TABLE RECORD FIELD TEXT", 4, false},
-};
-
 // 'text' (built by appending: GCC 12 warns wrongly about "'" + std::string).
 std::string quoted(std::string_view text) {
   std::string out(1, '\'');
   out += text;
   out += '\'';
   return out;
-}
-
-const CommandSyntax* find_command(std::string_view name) {
-  for (const CommandSyntax& c : kCommands) {
-    if (name == c.name) return &c;
-  }
-  return nullptr;
 }
 
 enum class OptionKind { kHelp, kVersion, kRaw, kCsv, kJson };
@@ -82,16 +68,19 @@ std::string take_option(char* word, int index, Request* request) {
 // What is wrong with a command line read whole: "" when nothing.
 std::string check_request(int argc, const Request& request) {
   if (request.kind != Request::kRun) return argc == 2 ? "" : after_help(request, "");
-  if (request.command == nullptr) return "no command given (info, dump, get or set)";
-  const CommandSyntax& c = *request.command;
+  if (request.command == nullptr) {
+    return "no command given (" + command_names(CommandFilter::kAll, "or") + ")";
+  }
+  const Command& c = *request.command;
   const int given = static_cast<int>(request.operands.size());
-  if (given != c.operand_count) {
-    return quoted(c.name) + " takes " + c.operands + " (" + std::to_string(c.operand_count) +
-           (c.operand_count == 1 ? " argument), " : " arguments), ") + std::to_string(given) +
-           " given";
+  const int count = operand_count(c);
+  if (given != count) {
+    return quoted(c.name) + " takes " + c.operands + " (" + std::to_string(count) +
+           (count == 1 ? " argument), " : " arguments), ") + std::to_string(given) + " given";
   }
   if (request.options.form_option != nullptr && !c.takes_form) {
-    return quoted(request.options.form_option) + " goes only with 'dump'";
+    return quoted(request.options.form_option) + " goes only with " +
+           command_names(CommandFilter::kTakingForm, "or", true);
   }
   if (request.options.raw && request.options.form == DumpForm::kJson) {
     return "'--raw' and '--json' cannot be combined: JSON strings hold characters, not bytes";

@@ -12,30 +12,13 @@
 #include <string>
 #include <vector>
 
-enum class DumpForm { kLines, kCsv, kJson };
-
-struct Options {
-  bool raw = false;
-  DumpForm form = DumpForm::kLines;
-  const char* form_option = nullptr;  // "--csv" or "--json" when given
-};
-
-enum class CommandId { kInfo, kDump, kGet, kSet };
-
-// A command as the command line takes it.
-struct CommandSyntax {
-  CommandId id;
-  const char* name;
-  const char* operands;  // as the usage names them
-  int operand_count;     // TABLE included
-  bool takes_form;       // --csv and --json
-};
+#include "tool/commands.h"
 
 // What the command line asks for.
 struct Request {
   enum Kind { kHelp, kVersion, kRun } kind = kRun;
   const char* help_option = nullptr;  // the --help or --version given
-  const CommandSyntax* command = nullptr;
+  const Command* command = nullptr;
   Options options;
   std::vector<char*> operands;  // TABLE and what follows it
 };

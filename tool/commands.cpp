@@ -18,6 +18,33 @@
 #include "tool/tool_output.h"
 #include "tool/value_rules.h"
 
+// An open table that is closed when the command ends, unless it was closed on purpose.
+class OpenTable {
+ public:
+  OpenTable(const TableLocation& location, Access access)
+      : location_(location),
+        table_(access == Access::kRead ? tOpenRead(location.engine_name.c_str())
+                                       : tOpen(location.engine_name.c_str())) {}
+  ~OpenTable() {
+    if (table_ != nullptr) tClose(table_);
+  }
+  OpenTable(const OpenTable&) = delete;
+  OpenTable& operator=(const OpenTable&) = delete;
+
+  TableHandle* get() const { return table_; }
+  const TableLocation& location() const { return location_; }
+  // Closes the table; the engine's error number, 0 on success.
+  int16_t close() {
+    const int16_t result = tClose(table_);
+    if (result == 0) table_ = nullptr;
+    return result;
+  }
+
+ private:
+  TableLocation location_;
+  TableHandle* table_;
+};
+
 namespace {
 
 // tGetField needs at most 256 bytes (an A255 field), tFieldType 5, tFieldName 26.
@@ -45,33 +72,6 @@ std::string range_text(const char* what, int32_t count) {
   if (count == 0) return std::string("(it has no ") + what + "s)";
   return std::string("(") + what + "s 1 to " + std::to_string(count) + ")";
 }
-
-// An open table that is closed when the command ends, unless it was closed on purpose.
-class OpenTable {
- public:
-  OpenTable(const TableLocation& location, Access access)
-      : location_(location),
-        table_(access == Access::kRead ? tOpenRead(location.engine_name.c_str())
-                                       : tOpen(location.engine_name.c_str())) {}
-  ~OpenTable() {
-    if (table_ != nullptr) tClose(table_);
-  }
-  OpenTable(const OpenTable&) = delete;
-  OpenTable& operator=(const OpenTable&) = delete;
-
-  TableHandle* get() const { return table_; }
-  const TableLocation& location() const { return location_; }
-  // Closes the table; the engine's error number, 0 on success.
-  int16_t close() {
-    const int16_t result = tClose(table_);
-    if (result == 0) table_ = nullptr;
-    return result;
-  }
-
- private:
-  TableLocation location_;
-  TableHandle* table_;
-};
 
 // The text of field `field` of the current record, as stored.
 std::string field_bytes(TableHandle* t, int16_t field) {
@@ -295,32 +295,76 @@ int command_set(OpenTable& table, const Options& options, char** arguments, std:
   return kExitOk;
 }
 
-// How each command opens its table, and what it does.
-struct Command {
-  CommandId id;
-  Access access;
-  int (*run)(OpenTable& table, const Options& options, char** arguments, std::string* out);
-};
-
+// The commands, one row each (tool/commands.h): the command line, the usage and --help
+// (tool/help_text.cpp) are made from these rows.
 constexpr Command kCommands[] = {
-    {CommandId::kInfo, Access::kRead, command_info},
-    {CommandId::kDump, Access::kRead, command_dump},
-    {CommandId::kGet, Access::kRead, command_get},
-    {CommandId::kSet, Access::kReadWrite, command_set},
+    {"info", "TABLE", false, Access::kRead,
+     "the field count, record count and block size, then each field's number,\n"
+     "name and type, tab-separated",
+     command_info},
+    {"dump", "TABLE", true, Access::kRead,
+     "a line of field names, then every record, one line each, its fields' texts\n"
+     "tab-separated; a tab, line feed, carriage return or backslash in a text is\n"
+     "written \\t, \\n, \\r or \\\\, any other control byte \\xHH",
+     command_dump},
+    {"get", "TABLE RECORD FIELD", false, Access::kRead, "the text of one field of one record",
+     command_get},
+    {"set", "TABLE RECORD FIELD TEXT", false, Access::kReadWrite,
+     "checks TEXT against the field's type, stores it and writes the table back", command_set},
 };
 
-const Command& command_of(CommandId id) {
+}  // namespace
+
+std::span<const Command> commands() { return kCommands; }
+
+const Command* find_command(std::string_view name) {
   for (const Command& c : kCommands) {
-    if (c.id == id) return c;
+    if (name == c.name) return &c;
   }
-  return kCommands[0];  // every id has its entry
+  return nullptr;
+}
+
+namespace {
+
+bool in_filter(const Command& command, CommandFilter filter) {
+  switch (filter) {
+    case CommandFilter::kAll:
+      return true;
+    case CommandFilter::kReading:
+      return command.access == Access::kRead;
+    case CommandFilter::kWriting:
+      return command.access == Access::kReadWrite;
+    case CommandFilter::kTakingForm:
+      return command.takes_form;
+  }
+  return false;
 }
 
 }  // namespace
 
-int run_command(const Request& request) {
-  const Command& command = command_of(request.command->id);
-  const TableLocation location = locate_table(request.operands[0]);
+std::string command_names(CommandFilter filter, const char* last_joiner, bool quoted) {
+  std::vector<std::string> names;
+  for (const Command& c : kCommands) {
+    if (!in_filter(c, filter)) continue;
+    names.push_back(quoted ? std::string(1, '\'') + c.name + '\'' : std::string(c.name));
+  }
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? std::string(" ") + last_joiner + " " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+int operand_count(const Command& command) {
+  int count = 1;
+  for (const char* p = command.operands; *p != '\0'; ++p) count += *p == ' ' ? 1 : 0;
+  return count;
+}
+
+int run_command(const Command& command, const Options& options,
+                const std::vector<char*>& operands) {
+  const TableLocation location = locate_table(operands[0]);
   if (const int error = enter_table_directory(location); error != 0) {
     return fail(open_failure_text(location, kErrFileOpen, error, command.access));
   }
@@ -340,8 +384,7 @@ int run_command(const Request& request) {
     return fail(open_failure_text(location, tErrno, tOsErrno, command.access, file));
   }
   std::string out;
-  const int status =
-      command.run(table, request.options, const_cast<char**>(request.operands.data()) + 1, &out);
+  const int status = command.run(table, options, const_cast<char**>(operands.data()) + 1, &out);
   if (status != kExitOk) return status;
   return write_out_checked(out);
 }
