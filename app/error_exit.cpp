@@ -2,31 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/control_glyphs.h"
 #include "platform/kit.h"
 #include "platform/pc.h"
+#include "table/failure_words.h"
 #include "table/table.h"
 
 namespace {
 
 constexpr const char* kProgramName = "KRONDAL";
-// What the engine adds to the table's file name for the journal of a save.
-constexpr char kJournalSuffix[] = "-journal";
-
-bool ends_with(const std::string& text, const char* end) {
-  const std::size_t length = std::strlen(end);
-  return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
-}
-
-// The engine's text for `error`, from its list of numbers and texts.
-std::string engine_text(int16_t error) {
-  for (const TableError& e : kTableErrors) {
-    if (e.number == error) return e.text;
-  }
-  return "error " + std::to_string(error);
-}
 
 // The reason line before its control bytes are made harmless.
 std::string reason_text(int16_t error, int system_error, const std::string& file, TableStep step) {
@@ -35,8 +20,8 @@ std::string reason_text(int16_t error, int system_error, const std::string& file
     return line + "the settings table " + (file.empty() ? "" : file + " ") +
            "is in use by another program";
   }
-  const std::string why = system_error != 0 ? std::strerror(system_error) : engine_text(error);
-  if (step == TableStep::kSaving && error == kErrFileOpen && ends_with(file, kJournalSuffix)) {
+  const std::string why = failure_cause(error, system_error);
+  if (step == TableStep::kSaving && error == kErrFileOpen && names_journal(file)) {
     return line + "cannot create the journal " + file + " beside the settings table (" + why +
            "): a save needs the table's directory writable, not only the table";
   }

@@ -30,9 +30,10 @@ enum class TableStep { kOpening, kSaving };
 // The line after the File Error report (without its line end): "KRONDAL: " and the file
 // the failure concerns (`file`, tErrFile; left out when empty), then why: the table is
 // in use by another program (kErrInUse); in a save, the journal cannot be created beside
-// the table, whose directory must be writable; else
-// the system's reason for `system_error` (tOsErrno) or, when it is 0, the engine's text
-// for `error` (tErrno). A control byte of the file's name is shown as its glyph or "\xHH"
+// the table, whose directory must be writable; else the cause of the failure
+// (failure_cause of table/failure_words.h: what is wrong with a damaged file, the system's
+// reason for `system_error` (tOsErrno) or, when it is 0, the engine's text for `error`
+// (tErrno)). A control byte of the file's name is shown as its glyph or "\xHH"
 // (platform/control_glyphs.h).
 std::string file_error_reason(int16_t error, int system_error, const std::string& file,
                               TableStep step);

@@ -62,9 +62,9 @@ TEST(ErrorExitTest, TheLineAfterTheFileErrorNamesTheFileAndWhy) {
       {kErrBlockRead, EIO, "/d/tirveksu.db", kOpening,
        "KRONDAL: /d/tirveksu.db: Input/output error"},
       {kErrNoMemory, ENOMEM, "", kOpening, "KRONDAL: Cannot allocate memory"},
-      // No failed system call behind it: the engine's own text.
+      // No failed system call behind it: what is wrong with the file, or the engine's text.
       {kErrDamagedBlock, 0, "/d/tirveksu.db", kOpening,
-       "KRONDAL: /d/tirveksu.db: table block is damaged"},
+       "KRONDAL: /d/tirveksu.db: a block contradicts the header"},
       {kErrTableName, 0, "", kOpening, "KRONDAL: table name not parseable"},
       // A directory's name may hold any byte: a control byte is shown, not sent (the C
       // locale of the tests has no glyph for it).

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/error_exit.h"
 #include "app/settings_layout.h"
 #include "table/file_format.h"
 #include "table/table.h"
@@ -201,7 +202,7 @@ TEST_F(SettingsCommandsTest, ShowRefusesATableThatIsMissingHoldsNoRecordOrCannot
        [](const std::string&, const std::string& file) {
          std::ofstream(file, std::ios::binary) << std::string(100, '\0');
        },
-       ": table header is damaged (error 23)\n"},
+       ": its header is damaged or does not fit the file's length (error 23)\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -483,7 +484,8 @@ TEST_F(SettingsCommandsTest, WithoutATableSetAsksForTheNameAndMakesNothing) {
   const Outcome damaged = set({"help_system=no"}, "Carol");
   EXPECT_EQ(damaged.status, 1);
   EXPECT_EQ(damaged.err,
-            "krondal: cannot open " + db_file() + ": table header is damaged (error 23)\n");
+            "krondal: cannot open " + db_file() +
+                ": its header is damaged or does not fit the file's length (error 23)\n");
   EXPECT_EQ(file_contents(db_file()), std::string(100, '\0'));
 }
 
@@ -498,9 +500,56 @@ TEST_F(SettingsCommandsTest, ASaveThatFailsIsReportedAndLeavesTheTableAsItWas) {
   };
   EXPECT_EXIT(set_with_writes_cut_short(), testing::ExitedWithCode(1),
               testing::MatchesRegex("krondal: cannot save the settings in .*tirveksu\\.db: "
-                                    "unable to write \\(error 20\\).*\n"));
+                                    "unable to write: .* \\(error 20\\)\n"));
   EXPECT_EQ(read_record().number[kFieldHelpSystem], 1);
   EXPECT_EQ(read_record().text[kFieldUserName], "Bob");
+}
+
+// A damaged settings table reads the same in krondal's options, in krondal's File Error
+// report and in krondal-tbl: the same words for what is wrong with the file.
+TEST_F(SettingsCommandsTest, ADamagedTableReadsTheSameInBothPrograms) {
+  const struct {
+    const char* what;
+    void (*spoil)(std::string* bytes);
+    const char* reason;
+  } kCases[] = {
+      {"shorter than a header", [](std::string* bytes) { bytes->resize(11); },
+       "it is shorter than its header (error 11)"},
+      {"no header at all", [](std::string* bytes) { bytes->assign(100, '\0'); },
+       "its header is damaged or does not fit the file's length (error 23)"},
+      {"a block's next number beyond the blocks",
+       [](std::string* bytes) {
+         auto* data = reinterpret_cast<uint8_t*>(bytes->data());
+         put_u16(data + get_u16(data + kHdrHeaderSize) + kBlkNext, 0x7FFF);
+       },
+       "its first record cannot be reached (error 1)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(db_file());
+    make_settings_table(SettingsValues{});
+    std::string bytes = file_contents(db_file());
+    c.spoil(&bytes);
+    std::ofstream(db_file(), std::ios::binary | std::ios::trunc) << bytes;
+    const std::string reason = c.reason;
+    const std::string words = reason.substr(0, reason.rfind(" (error "));
+
+    EXPECT_EQ(show().err, "krondal: cannot open " + db_file() + ": " + reason + "\n");
+    EXPECT_EQ(check().out, db_file() + ": cannot be opened: " + reason + "\n");
+    EXPECT_EQ(tOpen(table_name().c_str()), nullptr);
+    EXPECT_EQ(file_error_reason(tErrno, tOsErrno, tErrFile(), TableStep::kOpening),
+              "KRONDAL: " + std::string(tErrFile()) + ": " + words);
+    const std::string command =
+        "'" + std::string(KRONDAL_TBL_PATH) + "' info '" + table_name() + "' 2>&1";
+    FILE* tool = popen(command.c_str(), "r");
+    ASSERT_NE(tool, nullptr);
+    std::string tool_line;
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, tool)) > 0;) tool_line.append(buffer, n);
+    EXPECT_NE(pclose(tool), 0);
+    EXPECT_EQ(tool_line,
+              "krondal-tbl: " + db_file() + " is not a table file or is damaged: " + reason + "\n");
+  }
 }
 
 // ---- --check ----
@@ -591,7 +640,7 @@ TEST_F(SettingsCommandsTest, CheckNamesEverySettingTheScreensWouldNotHaveStored)
        [](SettingsCommandsTest* t) {
          std::ofstream(t->db_file(), std::ios::binary | std::ios::trunc) << "not a table";
        },
-       {"cannot be opened: unable to read rd (error 11)"}},
+       {"cannot be opened: it is shorter than its header (error 11)"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

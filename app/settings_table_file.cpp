@@ -3,16 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "app/program_path.h"
+#include "table/failure_words.h"
 #include "table/table_name.h"
-
-namespace {
-
-constexpr int kErrorTextBytes = 64;  // tErrMsg needs 51
-
-}  // namespace
 
 SettingsTableFile locate_settings_table(const char* program_path) {
   const bool in_program_directory = enter_long_program_directory(program_path);
@@ -30,10 +24,4 @@ TableHandle* open_settings_for_reading(const SettingsTableFile& table) {
   return tOpenRead(table.open_name.c_str());
 }
 
-std::string engine_failure_text() {
-  char text[kErrorTextBytes] = {};
-  tErrMsg(text);
-  std::string failure = std::string(text) + " (error " + std::to_string(tErrno) + ")";
-  if (tOsErrno != 0) failure += ": " + std::string(std::strerror(tOsErrno));
-  return failure;
-}
+std::string engine_failure_text() { return numbered_failure_words(tErrno, tOsErrno); }

@@ -23,8 +23,9 @@ bool settings_table_missing(const SettingsTableFile& table);
 // Opens the table only to read it: nothing is written, created or removed.
 TableHandle* open_settings_for_reading(const SettingsTableFile& table);
 
-// The engine's latest failure as "TEXT (error N)", followed by ": REASON" (the system's
-// reason, tOsErrno) when a system call failed.
+// The engine's latest failure (tErrno, tOsErrno) in the words every program gives it
+// (numbered_failure_words of table/failure_words.h): "unable to write: No space left on
+// device (error 20)", "it is shorter than its header (error 11)".
 std::string engine_failure_text();
 
 #endif  // KRONDAL_APP_SETTINGS_TABLE_FILE_H_

@@ -1,4 +1,5 @@
 // The table engine: table files of the non-keyed kind.
+// Public beside this header: table/failure_words.h, the words for an engine failure.
 //
 // A table is one file, the table name followed by ".db": a header that describes the
 // table and its fields, then chained data blocks of fixed-length records. Fields have

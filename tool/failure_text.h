@@ -14,8 +14,8 @@ enum class Access { kRead, kReadWrite };
 
 // Why the table could not be opened, from the engine's error (tErrno after tOpen) and the
 // system's error number behind it (for 10, that of opening the file: ENOENT for a file
-// that is not there; else tOsErrno). A number that speaks of the file's contents (1, 11,
-// 18, 23, 24) says the file is damaged only when no system call failed. `file` is the file
+// that is not there; else tOsErrno). A damaged file is said so, with the engine's words
+// for the damage (table/failure_words.h). `file` is the file
 // the failure concerns (tErrFile()): named when it is not the table's own (its journal).
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
                               Access access = Access::kReadWrite, const std::string& file = "");
@@ -33,8 +33,5 @@ std::string save_failure_text(const TableLocation& location, int16_t error, int 
 // the system's error number behind it (tOsErrno), as open_failure_text.
 std::string record_failure_text(const TableLocation& location, int32_t record, int16_t error,
                                 int system_error);
-
-// The engine's own text for `error`, followed by its number: "unable to write (error 20)".
-std::string engine_error_text(int16_t error);
 
 #endif  // KRONDAL_TOOL_FAILURE_TEXT_H_
