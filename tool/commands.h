@@ -1,8 +1,7 @@
 // krondal-tbl's commands, each one row of one table (commands.cpp): its name, the operands
 // it takes, whether --csv and --json go with it, how it opens its table, the help lines
-// that say what it does, and its function. info, dump and get look into a table opened
-// read-only; set changes one field and writes the table back. A command is added by adding
-// its row and its function: the command line, the usage and the help follow the table.
+// that say what it does, and its function. A command is added by adding its row and its
+// function: the command line, the usage and the help follow the table.
 #ifndef KRONDAL_TOOL_COMMANDS_H_
 #define KRONDAL_TOOL_COMMANDS_H_
 

@@ -27,8 +27,8 @@ std::string save_failure_text(const TableLocation& location, int16_t error, int 
                                : "";
     return "cannot write " + location.file + ": " +
            with_error_number("cannot create the journal " + file + " beside the table (" +
-                        std::strerror(system_error) + ")" + need,
-                    error);
+                                 std::strerror(system_error) + ")" + need,
+                             error);
   }
   return "cannot write " + location.file + other_file(location, file) + ": " +
          numbered_failure_words(error, system_error);
@@ -54,17 +54,21 @@ std::string open_failure_text(const TableLocation& location, int16_t error, int 
         error);
   }
   if (error == kErrTableName && location.rule != NameRule::kKept) {
-    return with_error_number(location.table + " is not a table name: " + name_rule_text(location), error);
+    return with_error_number(location.table + " is not a table name: " + name_rule_text(location),
+                             error);
   }
   if (const char* reason = damage_words(error, system_error)) {
-    return with_error_number(location.file + " is not a table file or is damaged: " + reason, error);
+    return with_error_number(location.file + " is not a table file or is damaged: " + reason,
+                             error);
   }
   // The engine looks at the encryption word before anything else in the header, so any
   // other file with a byte there gives the same number.
   if (error == kErrPassword) {
-    return with_error_number(location.file + " is password protected, or it is not a table file", error);
+    return with_error_number(location.file + " is password protected, or it is not a table file",
+                             error);
   }
-  return "cannot open " + location.file + elsewhere + ": " + numbered_failure_words(error, system_error);
+  return "cannot open " + location.file + elsewhere + ": " +
+         numbered_failure_words(error, system_error);
 }
 
 std::string refused_journal_text(const TableLocation& location, const std::string& journal,

@@ -15,8 +15,8 @@ enum class Access { kRead, kReadWrite };
 // Why the table could not be opened, from the engine's error (tErrno after tOpen) and the
 // system's error number behind it (for 10, that of opening the file: ENOENT for a file
 // that is not there; else tOsErrno). A damaged file is said so, with the engine's words
-// for the damage (table/failure_words.h). `file` is the file
-// the failure concerns (tErrFile()): named when it is not the table's own (its journal).
+// for the damage (table/failure_words.h). `file` is the file the failure concerns
+// (tErrFile()): named when it is not the table's own (its journal).
 std::string open_failure_text(const TableLocation& location, int16_t error, int system_error,
                               Access access = Access::kReadWrite, const std::string& file = "");
 
