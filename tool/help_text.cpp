@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "tool/commands.h"
+#include "tool/tool_output.h"
 
 namespace {
 
 constexpr char kUsageStart[] = "Usage: ";
 constexpr char kUsageIndent[] = "       ";
-constexpr char kProgramWords[] = "krondal-tbl ";
 constexpr char kRawOption[] = "[--raw] ";
 constexpr char kFormOptions[] = "[--csv | --json] ";
 constexpr char kHelpUsage[] = "--help | --version\n";
@@ -40,11 +40,11 @@ std::string usage_lines() {
   std::string text;
   const char* start = kUsageStart;
   for (const Command& c : commands()) {
-    text += std::string(start) + kProgramWords + kRawOption + (c.takes_form ? kFormOptions : "") +
+    text += std::string(start) + kProgram + " " + kRawOption + (c.takes_form ? kFormOptions : "") +
             c.name + " " + c.operands + "\n";
     start = kUsageIndent;
   }
-  return text + start + kProgramWords + kHelpUsage;
+  return text + start + kProgram + " " + kHelpUsage;
 }
 
 // Which commands only read and which write: "info, dump and get only read the table (...);
