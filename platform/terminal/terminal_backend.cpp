@@ -87,21 +87,6 @@ void init_colour_pairs(int depth, int first_pair) {
 
 }  // namespace
 
-bool screen_cell_of_report(const ScreenPlace& place, uint32_t x, uint32_t y, uint8_t* row,
-                           uint8_t* column) {
-  if (!place.shown || x == 0 || y == 0) return false;
-  // Reports count from 1; the place from 0.
-  const int64_t screen_row = static_cast<int64_t>(y) - 1 - place.row;
-  const int64_t screen_column = static_cast<int64_t>(x) - 1 - place.column;
-  if (screen_row < 0 || screen_row >= kScreenRows || screen_column < 0 ||
-      screen_column >= kScreenColumns) {
-    return false;
-  }
-  *row = static_cast<uint8_t>(screen_row);
-  *column = static_cast<uint8_t>(screen_column);
-  return true;
-}
-
 ScreenPlace TerminalBackend::screen_place() const {
   // Where the screen was last drawn; nothing of it stands while the size notice does.
   ScreenPlace place;
@@ -109,11 +94,6 @@ ScreenPlace TerminalBackend::screen_place() const {
   place.column = layout_.column_offset;
   place.shown = state_ == State::kActive && layout_.fits;
   return place;
-}
-
-bool TerminalBackend::mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row,
-                                           uint8_t* column) const {
-  return screen_cell_of_report(screen_place(), x, y, row, column);
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -219,7 +199,7 @@ bool TerminalBackend::start() {
   // key, and stay on after the end (curses never switches it off).
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  keyboard_.set_screen_cells(this);
+  keyboard_.set_screen_cells(&report_cells_);
   keyboard_.start(utf8_);
   colour_depth_ = kNoColours;
   // Without start_color curses sends no colour at all, not even the terminal's own pair.
@@ -428,6 +408,7 @@ void TerminalBackend::suspend() {
 }
 
 void TerminalBackend::drain_input(PcMachine& pc, bool bytes_waiting) {
+  report_cells_.place_screen(screen_place());  // where the reports read now fall
   if (keyboard_.take_input(pc, bytes_waiting)) resize_.note(keyboard_sources_.now_ms());
   if (resize_.pending()) settle_resize(pc, keyboard_sources_.now_ms());
 }

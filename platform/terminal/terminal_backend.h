@@ -37,7 +37,8 @@
 //     the screen stands whole again, keys go into the keyboard buffer as usual, but
 //     poll_keys() with wait does not return: what they do waits until the screen shows.
 //  9. Mouse reports are taken relative to where the 80x25 screen stands in the window
-//     (mouse_cell_on_screen); the keyboard asks for them (platform/terminal/
+//     (screen_place(), told to the keyboard's ReportCells before each read, platform/
+//     terminal/report_cells.h); the keyboard asks for them (platform/terminal/
 //     terminal_keyboard.h, convention 8).
 #ifndef KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
 #define KRONDAL_PLATFORM_TERMINAL_TERMINAL_BACKEND_H_
@@ -48,6 +49,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/terminal/report_cells.h"
 #include "platform/terminal/resize_settling.h"
 #include "platform/terminal/screen_layout.h"
 #include "platform/terminal/terminal_facts.h"
@@ -69,21 +71,7 @@ constexpr uint8_t kMouseDriverEntryByte = 0xEB;
 
 struct screen;  // the curses terminal (SCREEN)
 
-// Where the 80x25 screen stands in the terminal's window: the window cell (row and column
-// counted from 0) of the screen's upper-left cell; shown is false while nothing of the
-// screen is drawn.
-struct ScreenPlace {
-  int row = 0;
-  int column = 0;
-  bool shown = false;
-};
-// The screen cell under a mouse report at window column x and row y (counted from 1, as
-// terminals report them), in *row and *column; false when the report lies outside the
-// screen or the screen is not shown.
-bool screen_cell_of_report(const ScreenPlace& place, uint32_t x, uint32_t y, uint8_t* row,
-                           uint8_t* column);
-
-class TerminalBackend : public Backend, public ScreenCellSource {
+class TerminalBackend : public Backend {
  public:
   TerminalBackend() = default;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -114,8 +102,6 @@ class TerminalBackend : public Backend, public ScreenCellSource {
   // Leaves the full-screen mode and puts the terminal's modes and the previous signal
   // handlers back. Idempotent.
   void release() override;
-  // The screen cell under a mouse report, by screen_cell_of_report with screen_place().
-  bool mouse_cell_on_screen(uint32_t x, uint32_t y, uint8_t* row, uint8_t* column) const override;
 
   // Where the screen's upper-left cell stands in the window as last drawn (convention 8):
   // window row = screen row + row, window column = screen column + column.
@@ -135,8 +121,8 @@ class TerminalBackend : public Backend, public ScreenCellSource {
 
   // Starts curses (or takes the screen back after release); false when it cannot.
   bool start();
-  // Where the screen stands in the window now: at its upper-left corner while full-screen
-  // mode is on.
+  // Where the screen stands in the window now: at the layout's offset while full-screen
+  // mode is on and the window holds the screen.
   ScreenPlace screen_place() const;
   // The line modes of full-screen mode: curses' raw mode with the interrupt and stop keys
   // giving their signals again and the quit key off.
@@ -198,6 +184,7 @@ class TerminalBackend : public Backend, public ScreenCellSource {
   bool refresh_due_ = false;    // taken back from the shell, nothing shown since
   PcMachine* shown_ = nullptr;  // the machine last presented, for redrawing after a stop
   CursesKeyboardSources keyboard_sources_;
+  ReportCells report_cells_;  // before the keyboard, which holds it
   TerminalKeyboard keyboard_{keyboard_sources_, keyboard_sources_};
 
   // Where the screen stands in the window as last drawn, and the resize being settled.
