@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/program_path.h"
-#include "table/table_name.h"
+#include "table/table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "table/file_io.h"
-#include "table/table_name.h"
+#include "table/table.h"
 #include "table/testing/call_seam.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "table/table.h"
-#include "table/table_name.h"
 
 namespace {
 
