@@ -11,7 +11,7 @@
 
 #include "app/setting_rules.h"
 #include "app/settings_layout.h"
-#include "table/table_name.h"
+#include "table/table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/program_path.h"
 #include "table/failure_words.h"
-#include "table/table_name.h"
+#include "table/table.h"
 
 SettingsTableFile locate_settings_table(const char* program_path) {
   const bool in_program_directory = enter_long_program_directory(program_path);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "table/file_io.h"
-#include "table/table_name.h"
+#include "table/table.h"
 #include "table/testing/call_seam.h"
 
 namespace {
@@ -73,26 +73,26 @@ void release(void* memory) {
   real_file_io().release(block);
 }
 
-const FileIo kTallyingIo = {open_existing,
-                            open_reading,
-                            create_new,
-                            create_temporary,
-                            real_file_io().link,
-                            real_file_io().rename,
-                            read_at,
-                            write_at,
-                            real_file_io().sync,
-                            real_file_io().truncate,
-                            real_file_io().facts,
-                            real_file_io().path_facts,
-                            real_file_io().lock,
-                            real_file_io().real_path,
-                            real_file_io().close,
-                            real_file_io().remove,
-                            real_file_io().sync_directory,
-                            real_file_io().may_create,
-                            allocate,
-                            release};
+const FileIo kTallyingIo = {.open_existing = open_existing,
+                            .open_reading = open_reading,
+                            .create_new = create_new,
+                            .create_temporary = create_temporary,
+                            .link = real_file_io().link,
+                            .rename = real_file_io().rename,
+                            .read_at = read_at,
+                            .write_at = write_at,
+                            .sync = real_file_io().sync,
+                            .truncate = real_file_io().truncate,
+                            .facts = real_file_io().facts,
+                            .path_facts = real_file_io().path_facts,
+                            .lock = real_file_io().lock,
+                            .real_path = real_file_io().real_path,
+                            .close = real_file_io().close,
+                            .remove = real_file_io().remove,
+                            .sync_directory = real_file_io().sync_directory,
+                            .may_create = real_file_io().may_create,
+                            .allocate = allocate,
+                            .release = release};
 
 }  // namespace
 

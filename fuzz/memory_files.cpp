@@ -328,10 +328,26 @@ void release(void* memory) {
   std::free(memory);
 }
 
-constexpr FileIo kMemoryFileIo = {
-    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
-    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, may_create,   allocate,   release};
+constexpr FileIo kMemoryFileIo = {.open_existing = open_existing,
+                                  .open_reading = open_reading,
+                                  .create_new = create_new,
+                                  .create_temporary = create_temporary,
+                                  .link = link,
+                                  .rename = rename,
+                                  .read_at = read_at,
+                                  .write_at = write_at,
+                                  .sync = sync,
+                                  .truncate = truncate,
+                                  .facts = facts,
+                                  .path_facts = path_facts,
+                                  .lock = lock,
+                                  .real_path = real_path,
+                                  .close = close,
+                                  .remove = remove,
+                                  .sync_directory = sync_directory,
+                                  .may_create = may_create,
+                                  .allocate = allocate,
+                                  .release = release};
 
 void release_all_memory() {
   for (const auto& [memory, bytes] : state.memory) std::free(memory);

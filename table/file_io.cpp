@@ -209,10 +209,45 @@ void* allocate(size_t bytes) { return std::calloc(1, bytes); }
 
 void release(void* memory) { std::free(memory); }
 
-constexpr FileIo kRealFileIo = {
-    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
-    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, may_create,   allocate,   release};
+constexpr FileIo kRealFileIo = {.open_existing = open_existing,
+                                .open_reading = open_reading,
+                                .create_new = create_new,
+                                .create_temporary = create_temporary,
+                                .link = link,
+                                .rename = rename,
+                                .read_at = read_at,
+                                .write_at = write_at,
+                                .sync = sync,
+                                .truncate = truncate,
+                                .facts = facts,
+                                .path_facts = path_facts,
+                                .lock = lock,
+                                .real_path = real_path,
+                                .close = close,
+                                .remove = remove,
+                                .sync_directory = sync_directory,
+                                .may_create = may_create,
+                                .allocate = allocate,
+                                .release = release};
+
+// The operations' rows follow FileIo: every member is a function pointer of one size, row
+// i names operation i and the member at place i, and release, which has no row, is last.
+constexpr size_t kMemberBytes = sizeof(FileIo::release);
+
+constexpr bool rows_follow_members() {
+  for (int i = 0; i < kFileOpCount; ++i) {
+    const FileOpRow& row = kFileOps[i];
+    if (row.op != static_cast<FileOp>(i) || row.member != static_cast<size_t>(i) * kMemberBytes) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(sizeof(FileIo) == (kFileOpCount + 1) * kMemberBytes,
+              "every member of FileIo but release has an operation");
+static_assert(offsetof(FileIo, release) == kFileOpCount * kMemberBytes, "release comes last");
+static_assert(rows_follow_members(), "kFileOps lists FileOp and the members of FileIo in order");
 
 const FileIo* in_use = &kRealFileIo;
 

@@ -12,6 +12,7 @@
 #ifndef KRONDAL_TABLE_FILE_IO_H_
 #define KRONDAL_TABLE_FILE_IO_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -97,7 +98,7 @@ struct FileIo {
 };
 
 // The operations of FileIo, one for each member in its order (release, which cannot fail,
-// has none), and their names: what a seam that counts or fails calls goes by.
+// has none): what a seam that counts or fails calls goes by.
 enum class FileOp {
   kOpen,
   kOpenReading,
@@ -121,12 +122,43 @@ enum class FileOp {
   kCount
 };
 constexpr int kFileOpCount = static_cast<int>(FileOp::kCount);
-constexpr const char* kFileOpNames[kFileOpCount] = {
-    "open",           "open to read", "create", "create nameless",
-    "link",           "rename",       "read",   "write",
-    "sync",           "cut",          "facts",  "path facts",
-    "lock",           "real path",    "close",  "remove",
-    "directory sync", "create check", "allocate"};
+
+// Each operation with the member it stands for (its offset in FileIo) and its name in a
+// seam's messages and counts. Row i is operation i and the member at place i: file_io.cpp
+// checks at compile time that the rows, FileOp and the members of FileIo keep one order.
+struct FileOpRow {
+  FileOp op;
+  size_t member;
+  const char* name;
+};
+constexpr FileOpRow kFileOps[kFileOpCount] = {
+    {FileOp::kOpen, offsetof(FileIo, open_existing), "open"},
+    {FileOp::kOpenReading, offsetof(FileIo, open_reading), "open to read"},
+    {FileOp::kCreateNew, offsetof(FileIo, create_new), "create"},
+    {FileOp::kCreateTemporary, offsetof(FileIo, create_temporary), "create nameless"},
+    {FileOp::kLink, offsetof(FileIo, link), "link"},
+    {FileOp::kRename, offsetof(FileIo, rename), "rename"},
+    {FileOp::kRead, offsetof(FileIo, read_at), "read"},
+    {FileOp::kWrite, offsetof(FileIo, write_at), "write"},
+    {FileOp::kSync, offsetof(FileIo, sync), "sync"},
+    {FileOp::kTruncate, offsetof(FileIo, truncate), "cut"},
+    {FileOp::kFacts, offsetof(FileIo, facts), "facts"},
+    {FileOp::kPathFacts, offsetof(FileIo, path_facts), "path facts"},
+    {FileOp::kLock, offsetof(FileIo, lock), "lock"},
+    {FileOp::kRealPath, offsetof(FileIo, real_path), "real path"},
+    {FileOp::kClose, offsetof(FileIo, close), "close"},
+    {FileOp::kRemove, offsetof(FileIo, remove), "remove"},
+    {FileOp::kSyncDirectory, offsetof(FileIo, sync_directory), "directory sync"},
+    {FileOp::kMayCreate, offsetof(FileIo, may_create), "create check"},
+    {FileOp::kAllocate, offsetof(FileIo, allocate), "allocate"},
+};
+
+// The names of the rows above, by operation.
+constexpr std::array<const char*, kFileOpCount> kFileOpNames = [] {
+  std::array<const char*, kFileOpCount> names{};
+  for (const FileOpRow& row : kFileOps) names[static_cast<size_t>(row.op)] = row.name;
+  return names;
+}();
 
 // Writes the directory that holds `path` into `directory` (`size` bytes): everything
 // before its last "/" ("/" for a file in the root), or "." for a bare name. False (errno

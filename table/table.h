@@ -1,10 +1,17 @@
 // The table engine: table files of the non-keyed kind.
-// Public beside this header: table/failure_words.h, the words for an engine failure.
 //
 // A table is one file, the table name followed by ".db": a header that describes the
 // table and its fields, then chained data blocks of fixed-length records. Fields have
 // the types A (text of 1 to 255 characters), D (date), S (short integer), $ (money)
 // and N (number).
+//
+// Public headers: a program includes these and no other header of table/:
+//   table/table.h        the operations, their error numbers, the names of a table's files
+//   table/field_types.h  the field types: type codes, descriptor words, type strings
+//   table/value_text.h   the check of a text for a field, and the value it stores
+//   table/failure_words.h  the words for an engine failure, one wording for every program
+// The others are the engine's own; its tests, benchmarks and fuzzers may use them (the
+// file seam, table/file_io.h, among them).
 //
 // Conventions:
 //  1. A table is reached through an opaque TableHandle*, made by tOpen, tOpenRead or
@@ -155,6 +162,16 @@ struct TableHandle;
 // The longest directory part and base name that a table name may have (see "Table names").
 constexpr int kTableNameLongestDirectory = 65;
 constexpr int kTableNameLongestBaseName = 8;
+
+// The names of a table's files: the table file is the table name followed by ".db"
+// (see "Table names"); beside its real file lie the journal while a save is in progress
+// ("Saves and the journal"), the copies of tKeepCopy and the temporary names of tCreate
+// ("Leftovers"): the real file's name followed by the suffix and, from the second copy or
+// temporary name on, "-" and its number.
+constexpr char kTableFileSuffix[] = ".db";
+constexpr char kJournalSuffix[] = "-journal";
+constexpr char kCopySuffix[] = "-damaged";
+constexpr char kTemporarySuffix[] = "-new";
 
 // The most temporary names and kept copies beside a table (see "Leftovers").
 constexpr int kTableMostTemporaryNames = 8;

@@ -22,18 +22,12 @@ int16_t check_table_name(const char* name, char* base_capitals);
 // first or last, and no "->" anywhere.
 bool valid_field_name(const char* name);
 
-// The names of a table's files: the table file is the table name followed by ".db"; beside
-// it lie its journal (the table file's real path followed by "-journal") while a save is
-// in progress, and the copies tKeepCopy keeps ("-damaged", "-damaged-2", ...).
+// The names of a table's files and their suffixes are in table.h (kTableFileSuffix,
+// kJournalSuffix, kCopySuffix, kTemporarySuffix); numbered_name builds the numbered names.
 //
-// numbered_name builds the numbered names.
-constexpr char kTableFileSuffix[] = ".db";
-constexpr char kJournalSuffix[] = "-journal";
-constexpr char kCopySuffix[] = "-damaged";
 // Where the system makes no nameless files, tCreate builds a table under a temporary name
 // beside it ("-new", "-new-2", ...) until its first tClose; where it does, the commit over
 // an existing table names the file so for a moment, to rename it over the table.
-constexpr char kTemporarySuffix[] = "-new";
 // Temporary names are numbered from 2 up to this number. Each one in use belongs to an
 // open tCreate handle, which holds its writer lock; one without that lock was left by a
 // process that ended before its commit, and the next tCreate, tOpen or tDelete of the

@@ -1,5 +1,5 @@
-// Values inside records: the byte forms of each field type, day numbers, and the check
-// and conversion of a text into a stored value.
+// Values inside records: the byte forms of each field type, day numbers, and the engine's
+// own forms of the check and conversion of a text into a stored value (value_text.h).
 //
 // Inside a record numbers are stored most significant byte first:
 //  - short form (2 bytes): the 16-bit value with bit 15 inverted;
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "table/value_text.h"
 
 // The encodings are defined here so that the field operations, which call them once per
 // field, compile them in place.
@@ -87,17 +89,6 @@ int32_t tDayNumber(int16_t month, int16_t day, int16_t year);
 // same calendar before year 1 (year 0, then negative years).
 void tCalendarDate(int32_t day_number, int16_t* month, int16_t* day, int32_t* year);
 
-// 1 when `text` is acceptable for a field of `type_string` (read as tParseType reads it),
-// else 0. The empty text is acceptable for every type; otherwise:
-//  - A: at most the field's size in characters, any characters;
-//  - D: month (1 or 2 digits, 1 to 12), "/" or "-", day (1 or 2 digits, 1 to 31), "/" or
-//    "-", year (the rest: digits only, empty for 0, leading zeros allowed, of value 0 to 99
-//    or 1900 to 2100); the day is not compared with the month's length;
-//  - N: blanks and at most one sign ("+" or "-"), then digits with at most one point, at
-//    least one digit, at most 255 characters in all;
-//  - $: as N, with any number of "$" among the leading blanks and sign;
-//  - S: as N without a point, of value -32768 to 32767.
-int16_t tCheckText(const char* text, const char* type_string);
 // tCheckText for a field's descriptor word instead of its type string: true when `text`
 // (not null) is acceptable for a field of one of the five types with that descriptor;
 // false for any other descriptor.
@@ -109,10 +100,5 @@ bool put_text_field(uint8_t* field_bytes, const char* text, size_t size);
 // text_fits followed by tStoreText in one pass over the text: stores and returns true when
 // the text fits, else changes nothing and returns false.
 bool put_text(uint8_t* field_bytes, const char* text, uint16_t descriptor);
-// Stores the value of a text that tCheckText accepted for the same field into its bytes:
-// the empty text as the blank value; A as the text with its trailing blanks turned into
-// zero bytes; D as the day number of month/day/year; S, N and $ as the signed value, N and
-// $ rounded to the nearest double. -32768 in an S field stores the blank value.
-void tStoreText(uint8_t* field_bytes, const char* text, uint16_t descriptor);
 
 #endif  // KRONDAL_TABLE_VALUE_CODEC_H_

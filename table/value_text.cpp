@@ -2,6 +2,8 @@
 //
 // Numbers are read with std::from_chars, which rounds to the nearest double as the C
 // library's "%lf" does and does not depend on the locale.
+#include "table/value_text.h"
+
 #include <charconv>
 #include <cstring>
 

@@ -8,7 +8,6 @@
 
 #include "platform/control_glyphs.h"
 #include "table/table.h"
-#include "table/table_name.h"
 #include "tool/dump_forms.h"
 #include "tool/failure_text.h"
 #include "tool/field_escape.h"

@@ -5,7 +5,6 @@
 #include <cerrno>
 
 #include "table/table.h"
-#include "table/table_name.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "table/field_types.h"
-#include "table/value_codec.h"
+#include "table/value_text.h"
 
 namespace {
 

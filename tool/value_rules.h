@@ -1,6 +1,6 @@
 // What texts a field takes, as the tool tells a user whose text was refused.
 //
-// The engine's own check decides (table/value_codec.h); the tool refuses one text more:
+// The engine's own check decides (table/value_text.h); the tool refuses one text more:
 // an S text of value -32768, which the engine stores as the blank value, so that a value
 // is never turned into "no value" unasked (the empty text blanks a field).
 #ifndef KRONDAL_TOOL_VALUE_RULES_H_

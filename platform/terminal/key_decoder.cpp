@@ -185,53 +185,161 @@ struct KeyDecoder::Transitions {
   static constexpr Transition kX10 = {Action::kMouseByte, State::kX10Mouse};
 };
 
-// One row per state, in the order of State; one column per byte class, in the order of
-// ByteClass: Esc, [, O, M, final, parameter, form final, intermediate, control,
-// continuation, lead, narrow.
+// One row per state, in the order of State; in each row one entry per byte class, in the
+// order of ByteClass, each naming the class it is for (step checks the order).
 #define T KeyDecoder::Transitions
-const KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
+constexpr KeyDecoder::StateRow KeyDecoder::kStates[kStateCount] = {
     // kGround
-    {{T::kEsc, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar, T::kChar,
-      T::kLead, T::kLead, T::kNarrowChar},
+    {{{ByteClass::kEsc, T::kEsc},
+      {ByteClass::kCsiIntroducer, T::kChar},
+      {ByteClass::kSs3Introducer, T::kChar},
+      {ByteClass::kMouseFinal, T::kChar},
+      {ByteClass::kFinal, T::kChar},
+      {ByteClass::kParameter, T::kChar},
+      {ByteClass::kFormFinal, T::kChar},
+      {ByteClass::kIntermediate, T::kChar},
+      {ByteClass::kControl, T::kChar},
+      {ByteClass::kContinuation, T::kLead},
+      {ByteClass::kLead, T::kLead},
+      {ByteClass::kNarrow, T::kNarrowChar}},
      PendingEnd::kNothing},
     // kEscape
-    {{T::kEscEsc, T::kToCsi, T::kToSs3, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt, T::kAlt,
-      T::kLead, T::kLead, T::kAlt},
+    {{{ByteClass::kEsc, T::kEscEsc},
+      {ByteClass::kCsiIntroducer, T::kToCsi},
+      {ByteClass::kSs3Introducer, T::kToSs3},
+      {ByteClass::kMouseFinal, T::kAlt},
+      {ByteClass::kFinal, T::kAlt},
+      {ByteClass::kParameter, T::kAlt},
+      {ByteClass::kFormFinal, T::kAlt},
+      {ByteClass::kIntermediate, T::kAlt},
+      {ByteClass::kControl, T::kAlt},
+      {ByteClass::kContinuation, T::kLead},
+      {ByteClass::kLead, T::kLead},
+      {ByteClass::kNarrow, T::kAlt}},
      PendingEnd::kEsc},
     // kEscapeEscape
-    {{T::kEscAgain, T::kAltCsi, T::kAltSs3, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain,
-      T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain, T::kEscAgain},
+    {{{ByteClass::kEsc, T::kEscAgain},
+      {ByteClass::kCsiIntroducer, T::kAltCsi},
+      {ByteClass::kSs3Introducer, T::kAltSs3},
+      {ByteClass::kMouseFinal, T::kEscAgain},
+      {ByteClass::kFinal, T::kEscAgain},
+      {ByteClass::kParameter, T::kEscAgain},
+      {ByteClass::kFormFinal, T::kEscAgain},
+      {ByteClass::kIntermediate, T::kEscAgain},
+      {ByteClass::kControl, T::kEscAgain},
+      {ByteClass::kContinuation, T::kEscAgain},
+      {ByteClass::kLead, T::kEscAgain},
+      {ByteClass::kNarrow, T::kEscAgain}},
      PendingEnd::kTwoEscs},
     // kCsiEntry
-    {{T::kCut, T::kLinux, T::kEnd, T::kToX10, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut,
-      T::kCut, T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kLinux},
+      {ByteClass::kSs3Introducer, T::kEnd},
+      {ByteClass::kMouseFinal, T::kToX10},
+      {ByteClass::kFinal, T::kEnd},
+      {ByteClass::kParameter, T::kCsiMore},
+      {ByteClass::kFormFinal, T::kEnd},
+      {ByteClass::kIntermediate, T::kCsiMore},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kCut},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kAltIntroducer},
     // kCsiParameters
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kCsiMore, T::kEnd, T::kCsiMore, T::kCut,
-      T::kCut, T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kEnd},
+      {ByteClass::kSs3Introducer, T::kEnd},
+      {ByteClass::kMouseFinal, T::kEnd},
+      {ByteClass::kFinal, T::kEnd},
+      {ByteClass::kParameter, T::kCsiMore},
+      {ByteClass::kFormFinal, T::kEnd},
+      {ByteClass::kIntermediate, T::kCsiMore},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kCut},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kUnknown},
     // kCsiLinux
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kEnd},
+      {ByteClass::kSs3Introducer, T::kEnd},
+      {ByteClass::kMouseFinal, T::kEnd},
+      {ByteClass::kFinal, T::kEnd},
+      {ByteClass::kParameter, T::kCut},
+      {ByteClass::kFormFinal, T::kCut},
+      {ByteClass::kIntermediate, T::kCut},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kCut},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kUnknown},
     // kSs3Entry
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kEnd},
+      {ByteClass::kSs3Introducer, T::kEnd},
+      {ByteClass::kMouseFinal, T::kEnd},
+      {ByteClass::kFinal, T::kEnd},
+      {ByteClass::kParameter, T::kSs3More},
+      {ByteClass::kFormFinal, T::kCut},
+      {ByteClass::kIntermediate, T::kCut},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kCut},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kAltIntroducer},
     // kSs3Parameters
-    {{T::kCut, T::kEnd, T::kEnd, T::kEnd, T::kEnd, T::kSs3More, T::kCut, T::kCut, T::kCut, T::kCut,
-      T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kEnd},
+      {ByteClass::kSs3Introducer, T::kEnd},
+      {ByteClass::kMouseFinal, T::kEnd},
+      {ByteClass::kFinal, T::kEnd},
+      {ByteClass::kParameter, T::kSs3More},
+      {ByteClass::kFormFinal, T::kCut},
+      {ByteClass::kIntermediate, T::kCut},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kCut},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kUnknown},
     // kUtf8
-    {{T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kCut, T::kMore,
-      T::kCut, T::kCut},
+    {{{ByteClass::kEsc, T::kCut},
+      {ByteClass::kCsiIntroducer, T::kCut},
+      {ByteClass::kSs3Introducer, T::kCut},
+      {ByteClass::kMouseFinal, T::kCut},
+      {ByteClass::kFinal, T::kCut},
+      {ByteClass::kParameter, T::kCut},
+      {ByteClass::kFormFinal, T::kCut},
+      {ByteClass::kIntermediate, T::kCut},
+      {ByteClass::kControl, T::kCut},
+      {ByteClass::kContinuation, T::kMore},
+      {ByteClass::kLead, T::kCut},
+      {ByteClass::kNarrow, T::kCut}},
      PendingEnd::kUnknown},
     // kX10Mouse: every byte is part of the report.
-    {{T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10, T::kX10,
-      T::kX10, T::kX10},
+    {{{ByteClass::kEsc, T::kX10},
+      {ByteClass::kCsiIntroducer, T::kX10},
+      {ByteClass::kSs3Introducer, T::kX10},
+      {ByteClass::kMouseFinal, T::kX10},
+      {ByteClass::kFinal, T::kX10},
+      {ByteClass::kParameter, T::kX10},
+      {ByteClass::kFormFinal, T::kX10},
+      {ByteClass::kIntermediate, T::kX10},
+      {ByteClass::kControl, T::kX10},
+      {ByteClass::kContinuation, T::kX10},
+      {ByteClass::kLead, T::kX10},
+      {ByteClass::kNarrow, T::kX10}},
      PendingEnd::kUnknown},
 };
 #undef T
+
+constexpr bool KeyDecoder::entries_in_class_order() {
+  for (const StateRow& row : kStates) {
+    for (int i = 0; i < kByteClassCount; ++i) {
+      if (row.on[i].of != static_cast<ByteClass>(i)) return false;
+    }
+  }
+  return true;
+}
 
 // The routines of the actions, in the order of Action.
 const KeyDecoder::Routine KeyDecoder::kActions[kActionCount] = {
@@ -461,8 +569,9 @@ KeyDecoder::ByteClass KeyDecoder::classify(uint8_t byte) const {
 }
 
 void KeyDecoder::step(uint8_t byte, int64_t now_ms, std::vector<TerminalKey>* keys) {
+  static_assert(entries_in_class_order(), "each entry of kStates stands in its class's column");
   const Transition& transition =
-      kStates[static_cast<int>(state_)].on[static_cast<int>(classify(byte))];
+      kStates[static_cast<int>(state_)].on[static_cast<int>(classify(byte))].transition;
   (this->*kActions[static_cast<int>(transition.action)])(byte, now_ms, transition.next, keys);
 }
 

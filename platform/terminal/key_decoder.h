@@ -170,14 +170,21 @@ class KeyDecoder {
     Action action;
     State next;  // for kCollect and kAltIntroduce
   };
+  // What a byte of the class `of` does.
+  struct ClassEntry {
+    ByteClass of;
+    Transition transition;
+  };
   struct StateRow {
-    Transition on[kByteClassCount];
+    ClassEntry on[kByteClassCount];  // entry i for ByteClass i
     PendingEnd end;
   };
   using Routine = void (KeyDecoder::*)(uint8_t byte, int64_t now_ms, State next,
                                        std::vector<TerminalKey>* keys);
   struct Transitions;  // the transitions the table below is written with
   static const StateRow kStates[kStateCount];
+  // Whether every row of kStates has its entries in the order of ByteClass.
+  static constexpr bool entries_in_class_order();
   static const Routine kActions[kActionCount];
 
   ByteClass classify(uint8_t byte) const;

@@ -1,6 +1,5 @@
 #include "table/testing/call_seam.h"
 
-
 namespace call_seam {
 namespace {
 
@@ -99,10 +98,26 @@ void* allocate(size_t bytes) {
 }
 void release(void* memory) { inner->release(memory); }
 
-constexpr FileIo kCallSeam = {
-    open_existing,  open_reading, create_new, create_temporary, link, rename,    read_at, write_at,
-    sync,           truncate,     facts,      path_facts,       lock, real_path, close,   remove,
-    sync_directory, may_create,   allocate,   release};
+constexpr FileIo kCallSeam = {.open_existing = open_existing,
+                              .open_reading = open_reading,
+                              .create_new = create_new,
+                              .create_temporary = create_temporary,
+                              .link = link,
+                              .rename = rename,
+                              .read_at = read_at,
+                              .write_at = write_at,
+                              .sync = sync,
+                              .truncate = truncate,
+                              .facts = facts,
+                              .path_facts = path_facts,
+                              .lock = lock,
+                              .real_path = real_path,
+                              .close = close,
+                              .remove = remove,
+                              .sync_directory = sync_directory,
+                              .may_create = may_create,
+                              .allocate = allocate,
+                              .release = release};
 
 }  // namespace
 

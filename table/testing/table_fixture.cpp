@@ -166,26 +166,26 @@ int sync_directory(const char* path) {
   return plan.stopped ? 0 : real_file_io().sync_directory(path);
 }
 
-const FileIo kStoppingIo = {open_existing,
-                            open_reading,
-                            create_new,
-                            create_temporary,
-                            link,
-                            rename,
-                            read_at,
-                            write_at,
-                            sync,
-                            truncate,
-                            real_file_io().facts,
-                            real_file_io().path_facts,
-                            real_file_io().lock,
-                            real_file_io().real_path,
-                            close,
-                            remove,
-                            sync_directory,
-                            real_file_io().may_create,
-                            real_file_io().allocate,
-                            real_file_io().release};
+const FileIo kStoppingIo = {.open_existing = open_existing,
+                            .open_reading = open_reading,
+                            .create_new = create_new,
+                            .create_temporary = create_temporary,
+                            .link = link,
+                            .rename = rename,
+                            .read_at = read_at,
+                            .write_at = write_at,
+                            .sync = sync,
+                            .truncate = truncate,
+                            .facts = real_file_io().facts,
+                            .path_facts = real_file_io().path_facts,
+                            .lock = real_file_io().lock,
+                            .real_path = real_file_io().real_path,
+                            .close = close,
+                            .remove = remove,
+                            .sync_directory = sync_directory,
+                            .may_create = real_file_io().may_create,
+                            .allocate = real_file_io().allocate,
+                            .release = real_file_io().release};
 
 }  // namespace
 
