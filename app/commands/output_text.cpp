@@ -1,4 +1,4 @@
-#include "app/output_text.h"
+#include "app/commands/output_text.h"
 
 #include <cstdio>
 

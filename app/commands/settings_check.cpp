@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/field_text.h"
-#include "app/output_text.h"
-#include "app/program_path.h"
-#include "app/setting_names.h"
-#include "app/setting_rules.h"
-#include "app/settings_commands.h"
-#include "app/settings_layout.h"
-#include "app/settings_table_file.h"
-#include "app/standard_output.h"
+#include "app/commands/output_text.h"
+#include "app/commands/settings_commands.h"
+#include "app/commands/standard_output.h"
+#include "app/settings/app_state.h"
+#include "app/settings/field_text.h"
+#include "app/settings/program_path.h"
+#include "app/settings/setting_names.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_layout.h"
+#include "app/settings/settings_table_file.h"
 #include "platform/control_glyphs.h"
 
 namespace {

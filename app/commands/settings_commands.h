@@ -2,20 +2,20 @@
 // and --check. None of them looks at the terminal or changes the screen.
 //
 //  1. Each takes the program's own path (the table lies beside the program, as for the
-//     screens; with --table, a path in the table's directory, app/program_path.h) and
+//     screens; with --table, a path in the table's directory, app/settings/program_path.h) and
 //     returns the exit status: 0 done, 1 refused or failed.
 //  2. --show and --check only read the table: they never write, create or remove a file.
-//  3. --set checks and stores each value with the screens' own rules (app/setting_rules.h)
+//  3. --set checks and stores each value with the screens' own rules (app/settings/setting_rules.h)
 //     and writes the table exactly as the screens would for the same answers, all the
 //     values in one save (one commit) or, when one is refused, none at all.
 //  4. Texts: --set takes printable ASCII (and white space, which a path loses); a text
 //     stored in the table is written out as the PC shows it, a character beyond ASCII in
 //     UTF-8 through `glyph` (the code page 437 glyph of a byte), a control byte as its
-//     glyph in the locale or "\xHH" (app/output_text.h): no stored byte acts on the
+//     glyph in the locale or "\xHH" (app/commands/output_text.h): no stored byte acts on the
 //     terminal. --show --json keeps its JSON escapes.
 //  5. Refusals and failures are one line each on `err`: "krondal: ...".
-#ifndef KRONDAL_APP_SETTINGS_COMMANDS_H_
-#define KRONDAL_APP_SETTINGS_COMMANDS_H_
+#ifndef KRONDAL_APP_COMMANDS_SETTINGS_COMMANDS_H_
+#define KRONDAL_APP_COMMANDS_SETTINGS_COMMANDS_H_
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +28,7 @@ using GlyphOf = char32_t (*)(uint8_t byte);
 
 // krondal --show: every line of the settings summary, one text line each, without the
 // blank rows (a path shown whole). With `json`, one JSON object instead, keyed by the
-// names of app/setting_names.h in field order: yes/no settings true (the field holds 1,
+// names of app/settings/setting_names.h in field order: yes/no settings true (the field holds 1,
 // as the summary counts it) or false, sensitivities their number (null for a field
 // without a value), texts their string. With `name_file` (--table given) the text begins
 // with a line naming the table's file: "FILE:"; the JSON object stays as it is.
@@ -43,7 +43,7 @@ struct SetRequest {
   bool name_repeated = false;            // --name was given more than once
 };
 
-// krondal --set: see the rules of app/setting_rules.h. First the table is opened to be
+// krondal --set: see the rules of app/settings/setting_rules.h. First the table is opened to be
 // changed (so that a table that cannot be saved, a read-only one, is reported before any
 // value is looked at), then every word is checked. The table must hold its record;
 // a missing table (or one without a record, whose bytes are first kept beside it as the
@@ -69,4 +69,4 @@ int set_settings(const char* program_path, const SetRequest& request, std::FILE*
 // would store; writes one line per finding (or one "settings OK" line) to `out`.
 int check_settings(const char* program_path, GlyphOf glyph, std::FILE* out, std::FILE* err);
 
-#endif  // KRONDAL_APP_SETTINGS_COMMANDS_H_
+#endif  // KRONDAL_APP_COMMANDS_SETTINGS_COMMANDS_H_

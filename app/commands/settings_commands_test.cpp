@@ -1,5 +1,5 @@
 // krondal --show, --set and --check, in-process, against what the screens show and write.
-#include "app/settings_commands.h"
+#include "app/commands/settings_commands.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 #include "table/file_format.h"
 #include "table/table.h"
 
@@ -303,7 +303,7 @@ TEST_F(SettingsCommandsTest, SetWritesExactlyTheBytesTheScreensWrite) {
     const std::string before = file_contents(db_file());
 
     decline();
-    keys(c.keys);
+    press_keys(c.keys);
     accept();
     ASSERT_EQ(run(), 0);
     const std::string by_screens = file_contents(db_file());
@@ -346,7 +346,7 @@ TEST_F(SettingsCommandsTest, SetWithANameMakesTheTableTheFirstRunMakes) {
       accept();
     } else {
       decline();
-      keys(c.keys);
+      press_keys(c.keys);
       accept();
     }
     ASSERT_EQ(run(c.arguments), 0);

@@ -1,15 +1,15 @@
 // krondal --show and --show --json.
 #include <string>
 
-#include "app/app_state.h"
-#include "app/field_text.h"
-#include "app/output_text.h"
-#include "app/setting_names.h"
-#include "app/setting_rules.h"
-#include "app/settings_commands.h"
-#include "app/settings_table_file.h"
-#include "app/standard_output.h"
-#include "app/summary_lines.h"
+#include "app/commands/output_text.h"
+#include "app/commands/settings_commands.h"
+#include "app/commands/standard_output.h"
+#include "app/settings/app_state.h"
+#include "app/settings/field_text.h"
+#include "app/settings/setting_names.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_table_file.h"
+#include "app/settings/summary_lines.h"
 #include "platform/control_glyphs.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/standard_output.h"
+#include "app/commands/standard_output.h"
 
 #include <cerrno>
 #include <cstring>

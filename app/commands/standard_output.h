@@ -1,8 +1,8 @@
 // krondal's own output on standard output (--help, --version, --show, --check), written
 // honestly: a text that does not reach its stream (a full disk, a closed pipe, /dev/full)
 // is reported, never taken for done.
-#ifndef KRONDAL_APP_STANDARD_OUTPUT_H_
-#define KRONDAL_APP_STANDARD_OUTPUT_H_
+#ifndef KRONDAL_APP_COMMANDS_STANDARD_OUTPUT_H_
+#define KRONDAL_APP_COMMANDS_STANDARD_OUTPUT_H_
 
 #include <cstdio>
 #include <string_view>
@@ -22,4 +22,4 @@ int print_output(std::string_view text, std::FILE* out, std::FILE* err);
 // glyph or "\xHH" (platform/control_glyphs.h), never written as it is.
 void print_error(std::string_view message, std::FILE* err);
 
-#endif  // KRONDAL_APP_STANDARD_OUTPUT_H_
+#endif  // KRONDAL_APP_COMMANDS_STANDARD_OUTPUT_H_

@@ -1,7 +1,7 @@
-#include "app/ask_yes_no.h"
+#include "app/screens/ask_yes_no.h"
 
-#include "app/app_state.h"
-#include "app/screen_menu.h"
+#include "app/screens/screen_menu.h"
+#include "app/settings/app_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The one-row YES/NO question asked by the summary and by the yes/no setting screens.
-#ifndef KRONDAL_APP_ASK_YES_NO_H_
-#define KRONDAL_APP_ASK_YES_NO_H_
+#ifndef KRONDAL_APP_SCREENS_ASK_YES_NO_H_
+#define KRONDAL_APP_SCREENS_ASK_YES_NO_H_
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ struct YesNoQuestion {
 // answer taken is YES, else kAnswerNo. The menu is gone from the screen afterwards.
 int16_t ask_yes_no(const YesNoQuestion& question, int16_t start_answer);
 
-#endif  // KRONDAL_APP_ASK_YES_NO_H_
+#endif  // KRONDAL_APP_SCREENS_ASK_YES_NO_H_

@@ -1,11 +1,11 @@
-#include "app/change_settings_menu.h"
+#include "app/screens/change_settings_menu.h"
 
 #include <cstddef>
 #include <iterator>
 
-#include "app/path_screens.h"
-#include "app/presentation.h"
-#include "app/yes_no_screens.h"
+#include "app/screens/path_screens.h"
+#include "app/screens/presentation.h"
+#include "app/screens/yes_no_screens.h"
 
 namespace {
 

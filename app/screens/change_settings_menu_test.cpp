@@ -1,12 +1,12 @@
 // The "Change Settings" menu: its picture, its keys and the screens they run.
-#include "app/change_settings_menu.h"
+#include "app/screens/change_settings_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ TEST_F(MenuKeysTest, EachKeyPathRunsItsScreen) {
     restart();
     make_settings_table(SettingsValues{});  // mouse and RAMdisk off: no further entries
     decline();
-    keys(c.keys);
+    press_keys(c.keys);
     for (int i = 0; i < (c.screen == kAll ? 11 : 1); ++i) press("Enter");
     accept();
     ASSERT_EQ(run(), 0);

@@ -1,6 +1,6 @@
-#include "app/entry_field.h"
+#include "app/screens/entry_field.h"
 
-#include "app/app_state.h"
+#include "app/settings/app_state.h"
 
 void read_entry_field(int16_t row, int16_t column, int16_t cells, char* text, int16_t maximum) {
   window_write(row, column, cells, text, kEntryForeground, kEntryBackground, kWriteCursorAtStart);

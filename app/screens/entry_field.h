@@ -1,7 +1,7 @@
 // The entry field of prompt_window, where the name, a sensitivity or a path is typed: the
 // same for every entry line.
-#ifndef KRONDAL_APP_ENTRY_FIELD_H_
-#define KRONDAL_APP_ENTRY_FIELD_H_
+#ifndef KRONDAL_APP_SCREENS_ENTRY_FIELD_H_
+#define KRONDAL_APP_SCREENS_ENTRY_FIELD_H_
 
 #include <cstdint>
 
@@ -10,4 +10,4 @@
 // `text` (at most `maximum` - 1 characters, as window_read_string).
 void read_entry_field(int16_t row, int16_t column, int16_t cells, char* text, int16_t maximum);
 
-#endif  // KRONDAL_APP_ENTRY_FIELD_H_
+#endif  // KRONDAL_APP_SCREENS_ENTRY_FIELD_H_

@@ -1,4 +1,4 @@
-#include "app/error_exit.h"
+#include "app/screens/error_exit.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "app/error_exit.h"
+#include "app/screens/error_exit.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
-#include "app/app_test_support.h"
+#include "app/testing/app_test_support.h"
 #include "platform/kit.h"
 #include "table/table.h"
 

@@ -1,13 +1,13 @@
-#include "app/full_screens.h"
+#include "app/screens/full_screens.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
-#include "app/entry_field.h"
-#include "app/error_exit.h"
-#include "app/screen_menu.h"
-#include "app/screen_window.h"
+#include "app/screens/entry_field.h"
+#include "app/screens/error_exit.h"
+#include "app/screens/screen_menu.h"
+#include "app/screens/screen_window.h"
+#include "app/settings/app_state.h"
 
 namespace {
 

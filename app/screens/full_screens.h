@@ -1,9 +1,9 @@
 // The full-screen presentation: every screen as a window of the 80x25 PC text screen,
 // every question as a lightbar menu, every entry as an entry line below its screen.
-#ifndef KRONDAL_APP_FULL_SCREENS_H_
-#define KRONDAL_APP_FULL_SCREENS_H_
+#ifndef KRONDAL_APP_SCREENS_FULL_SCREENS_H_
+#define KRONDAL_APP_SCREENS_FULL_SCREENS_H_
 
-#include "app/presentation.h"
+#include "app/screens/presentation.h"
 
 class FullScreens : public Presentation {
  public:
@@ -24,4 +24,4 @@ class FullScreens : public Presentation {
   int16_t entry_column_ = 0;
 };
 
-#endif  // KRONDAL_APP_FULL_SCREENS_H_
+#endif  // KRONDAL_APP_SCREENS_FULL_SCREENS_H_

@@ -1,12 +1,12 @@
-#include "app/line_entries.h"
+#include "app/screens/line_entries.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/field_text.h"
-#include "app/presentation.h"
-#include "app/setting_rules.h"
+#include "app/screens/presentation.h"
+#include "app/settings/app_state.h"
+#include "app/settings/field_text.h"
+#include "app/settings/setting_rules.h"
 
 namespace {
 

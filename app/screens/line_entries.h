@@ -1,6 +1,6 @@
 // The entry lines that a setting screen shows below its window, at screen row 20.
-#ifndef KRONDAL_APP_LINE_ENTRIES_H_
-#define KRONDAL_APP_LINE_ENTRIES_H_
+#ifndef KRONDAL_APP_SCREENS_LINE_ENTRIES_H_
+#define KRONDAL_APP_SCREENS_LINE_ENTRIES_H_
 
 #include <cstdint>
 
@@ -15,4 +15,4 @@ void enter_sensitivity(const char* prompt, int16_t field);
 // missing and writes the result to the text field `field`.
 void enter_path(const char* prompt, int16_t field);
 
-#endif  // KRONDAL_APP_LINE_ENTRIES_H_
+#endif  // KRONDAL_APP_SCREENS_LINE_ENTRIES_H_

@@ -1,5 +1,5 @@
 // The sensitivity entries of the Mouse screen and the RAMdisk path entry.
-#include "app/line_entries.h"
+#include "app/screens/line_entries.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 

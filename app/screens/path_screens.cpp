@@ -1,14 +1,14 @@
-#include "app/path_screens.h"
+#include "app/screens/path_screens.h"
 
 #include <cstdio>
 #include <iterator>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/field_text.h"
-#include "app/line_entries.h"
-#include "app/presentation.h"
-#include "app/settings_layout.h"
+#include "app/screens/line_entries.h"
+#include "app/screens/presentation.h"
+#include "app/settings/app_state.h"
+#include "app/settings/field_text.h"
+#include "app/settings/settings_layout.h"
 
 // Fields 10 and 11 hold the paths of TIRVEKCK and TIRVEKHP in that order, whatever their
 // names say.

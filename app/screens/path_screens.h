@@ -1,6 +1,6 @@
 // The five screens that set the drive and directory of one of TIRVEK's data files.
-#ifndef KRONDAL_APP_PATH_SCREENS_H_
-#define KRONDAL_APP_PATH_SCREENS_H_
+#ifndef KRONDAL_APP_SCREENS_PATH_SCREENS_H_
+#define KRONDAL_APP_SCREENS_PATH_SCREENS_H_
 
 #include <cstdint>
 
@@ -15,4 +15,4 @@ extern const DataFile kDataFiles[5];
 // new drive and directory below it (Enter alone keeps the stored one).
 void edit_data_path(const char* stem, int16_t field);
 
-#endif  // KRONDAL_APP_PATH_SCREENS_H_
+#endif  // KRONDAL_APP_SCREENS_PATH_SCREENS_H_

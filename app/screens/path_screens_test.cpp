@@ -1,5 +1,5 @@
 // The five data-file path screens.
-#include "app/path_screens.h"
+#include "app/screens/path_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 #include "table/table.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "app/presentation.h"
+#include "app/screens/presentation.h"
 
-#include "app/full_screens.h"
+#include "app/screens/full_screens.h"
 
 namespace {
 

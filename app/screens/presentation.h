@@ -1,5 +1,5 @@
-// The two ways the program shows itself: the full screens (app/full_screens.h) and the
-// lines of text of krondal --text (app/text_presentation.h).
+// The two ways the program shows itself: the full screens (app/screens/full_screens.h) and the
+// lines of text of krondal --text (app/text/text_presentation.h).
 //
 //  1. The flow (the title, the name entry of a first run, the rounds of summary and
 //     "Change Settings" menu, the eleven setting screens and their entries, the save) is
@@ -10,8 +10,8 @@
 //     them aside.
 //  3. A presentation only shows and reads. What an answer means, which entry is refused
 //     and what is written to the settings table is the flow's.
-#ifndef KRONDAL_APP_PRESENTATION_H_
-#define KRONDAL_APP_PRESENTATION_H_
+#ifndef KRONDAL_APP_SCREENS_PRESENTATION_H_
+#define KRONDAL_APP_SCREENS_PRESENTATION_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ask_yes_no.h"
-#include "app/screen_text.h"
-#include "app/summary_lines.h"
+#include "app/screens/ask_yes_no.h"
+#include "app/screens/screen_text.h"
+#include "app/settings/summary_lines.h"
 
 // A screen position: row and column of the screen, or of a window's interior.
 struct ScreenPosition {
@@ -106,4 +106,4 @@ Presentation& presentation();
 // Makes `chosen` (not owned; null: the full screens) the presentation of this run.
 void use_presentation(Presentation* chosen);
 
-#endif  // KRONDAL_APP_PRESENTATION_H_
+#endif  // KRONDAL_APP_SCREENS_PRESENTATION_H_

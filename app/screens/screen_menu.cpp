@@ -1,6 +1,7 @@
-#include "app/screen_menu.h"
+#include "app/screens/screen_menu.h"
 
-#include "app/error_exit.h"
+#include "app/screens/error_exit.h"
+#include "app/screens/menu_key_table.h"
 
 void open_screen_menu(int16_t rows, int16_t columns, int line) {
   menu_set_key_table(kMenuKeyTable);

@@ -2,12 +2,12 @@
 // shown and read the same way by each. A failure ends the program with the Program Error
 // report of the line on which the screen calls the helper (the default argument), so that
 // each screen's call still reports its own line.
-#ifndef KRONDAL_APP_SCREEN_MENU_H_
-#define KRONDAL_APP_SCREEN_MENU_H_
+#ifndef KRONDAL_APP_SCREENS_SCREEN_MENU_H_
+#define KRONDAL_APP_SCREENS_SCREEN_MENU_H_
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "app/settings/app_state.h"
 
 // An item the bar stops on, and one it passes over (a label).
 constexpr int16_t kItemChoosable = 0;
@@ -36,4 +36,4 @@ void show_screen_menu(MenuPosition at, int line = __builtin_LINE());
 // and destroys the menu: current_menu is null afterwards.
 MenuPosition read_screen_menu(MenuPosition start);
 
-#endif  // KRONDAL_APP_SCREEN_MENU_H_
+#endif  // KRONDAL_APP_SCREENS_SCREEN_MENU_H_

@@ -1,6 +1,6 @@
-#include "app/screen_text.h"
+#include "app/screens/screen_text.h"
 
-#include "app/app_state.h"
+#include "app/settings/app_state.h"
 
 void write_screen_lines(std::span<const ScreenLine> lines, int16_t column) {
   for (const ScreenLine& line : lines) {

@@ -1,6 +1,6 @@
 // The layout of the full-width screens, and their lines of fixed text.
-#ifndef KRONDAL_APP_SCREEN_TEXT_H_
-#define KRONDAL_APP_SCREEN_TEXT_H_
+#ifndef KRONDAL_APP_SCREENS_SCREEN_TEXT_H_
+#define KRONDAL_APP_SCREENS_SCREEN_TEXT_H_
 
 #include <cstdint>
 #include <span>
@@ -26,4 +26,4 @@ struct ScreenLine {
 // leaving the window's cursor where it is.
 void write_screen_lines(std::span<const ScreenLine> lines, int16_t column);
 
-#endif  // KRONDAL_APP_SCREEN_TEXT_H_
+#endif  // KRONDAL_APP_SCREENS_SCREEN_TEXT_H_

@@ -1,6 +1,6 @@
-#include "app/screen_window.h"
+#include "app/screens/screen_window.h"
 
-#include "app/error_exit.h"
+#include "app/screens/error_exit.h"
 
 void open_screen_window(int16_t rows, int16_t columns, int16_t attribute, int line) {
   screen_window = checked(window_create(rows, columns, attribute), line);

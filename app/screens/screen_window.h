@@ -2,13 +2,13 @@
 // made, shown and closed the same way by each. A failure ends the program with the Program Error
 // report of the line on which the screen calls the helper (the default argument), so that
 // each screen's call still reports its own line.
-#ifndef KRONDAL_APP_SCREEN_WINDOW_H_
-#define KRONDAL_APP_SCREEN_WINDOW_H_
+#ifndef KRONDAL_APP_SCREENS_SCREEN_WINDOW_H_
+#define KRONDAL_APP_SCREENS_SCREEN_WINDOW_H_
 
 #include <cstdint>
 
-#include "app/app_state.h"
-#include "app/screen_text.h"
+#include "app/screens/screen_text.h"
+#include "app/settings/app_state.h"
 
 // Creates screen_window (`rows` by `columns` cells in `attribute`), makes it the current
 // window and hides the cursor while it is shown. The window is not on the screen yet.
@@ -23,4 +23,4 @@ void show_plain_screen_window(int line = __builtin_LINE());
 // *window to null.
 void close_window(Window** window, int line = __builtin_LINE());
 
-#endif  // KRONDAL_APP_SCREEN_WINDOW_H_
+#endif  // KRONDAL_APP_SCREENS_SCREEN_WINDOW_H_

@@ -1,7 +1,7 @@
-#include "app/settings_summary.h"
+#include "app/screens/settings_summary.h"
 
-#include "app/presentation.h"
-#include "app/summary_lines.h"
+#include "app/screens/presentation.h"
+#include "app/settings/summary_lines.h"
 
 namespace {
 

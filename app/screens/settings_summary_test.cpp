@@ -1,12 +1,12 @@
 // The settings summary and its question.
-#include "app/settings_summary.h"
+#include "app/screens/settings_summary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 
@@ -306,7 +306,7 @@ TEST_F(SettingsSummaryTest, TheKeysAtTheQuestion) {
     restart();
     make_settings_table(SettingsValues{});
     press("F10");  // passes "Press any Key to Continue"
-    keys(c.keys);
+    press_keys(c.keys);
     if (!c.yes) {
       type("1");  // the TIRVEKMN path screen, Enter keeps the path
       press("Enter");

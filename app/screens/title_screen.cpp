@@ -1,6 +1,6 @@
-#include "app/title_screen.h"
+#include "app/screens/title_screen.h"
 
-#include "app/presentation.h"
+#include "app/screens/presentation.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
+#include "app/screens/user_name_entry.h"
+
 #include <iterator>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/first_run.h"
-#include "app/presentation.h"
-#include "app/setting_rules.h"
-#include "app/settings_layout.h"
+#include "app/screens/presentation.h"
+#include "app/settings/app_state.h"
+#include "app/settings/first_run.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_layout.h"
 
 namespace {
 
@@ -53,3 +55,5 @@ void enter_user_name() {
 
   tPutField(settings_table, kFieldUserName, name);
 }
+
+void write_first_run_defaults() { write_first_run_defaults_asking(enter_user_name); }

@@ -1,13 +1,13 @@
-#include "app/yes_no_screens.h"
+#include "app/screens/yes_no_screens.h"
 
 #include <span>
 
-#include "app/app_state.h"
-#include "app/ask_yes_no.h"
-#include "app/line_entries.h"
-#include "app/presentation.h"
-#include "app/setting_rules.h"
-#include "app/settings_layout.h"
+#include "app/screens/ask_yes_no.h"
+#include "app/screens/line_entries.h"
+#include "app/screens/presentation.h"
+#include "app/settings/app_state.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_layout.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // field. After YES the Mouse screen asks for the four mouse sensitivities and the
 // RAMdisk screen for the RAMdisk's drive and directory. Each leaves the screen as it
 // found it.
-#ifndef KRONDAL_APP_YES_NO_SCREENS_H_
-#define KRONDAL_APP_YES_NO_SCREENS_H_
+#ifndef KRONDAL_APP_SCREENS_YES_NO_SCREENS_H_
+#define KRONDAL_APP_SCREENS_YES_NO_SCREENS_H_
 
 void edit_help_system();
 void edit_error_checking();
@@ -15,4 +15,4 @@ void edit_display_type();
 void edit_mouse();
 void edit_ramdisk();
 
-#endif  // KRONDAL_APP_YES_NO_SCREENS_H_
+#endif  // KRONDAL_APP_SCREENS_YES_NO_SCREENS_H_

@@ -1,5 +1,5 @@
 // The six yes/no setting screens.
-#include "app/yes_no_screens.h"
+#include "app/screens/yes_no_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST_F(YesNoScreensTest, EachScreenShowsItsTextTheSettingAndTheQuestionAndWrites
     make_settings_table(values);
     decline();
     type(c.menu_key);
-    keys(c.answer);
+    press_keys(c.answer);
     accept();
     ASSERT_EQ(run(), 0);
 
@@ -238,7 +238,7 @@ TEST_F(YesNoScreensTest, TheAnswerKeysWriteTheFlag) {
     make_settings_table(values);
     decline();
     type("e");
-    keys(c.answer);
+    press_keys(c.answer);
     accept();
     ASSERT_EQ(run(), 0);
     EXPECT_EQ(read_record().number[kFieldErrorChecking], c.written);

@@ -1,6 +1,4 @@
-#include "app/app_state.h"
-
-#include "platform/keyboard_layout.h"
+#include "app/settings/app_state.h"
 
 TableHandle* settings_table = nullptr;
 Window* screen_window = nullptr;
@@ -12,30 +10,6 @@ char line_buffer[kLineBufferSize] = {};
 char value_buffer[kValueBufferSize] = {};
 int program_argc = 0;
 char** program_argv = nullptr;
-
-namespace {
-
-// Characters of the keys the menus know (their scan codes are the keyboard's).
-constexpr int16_t kCharTab = 9;
-constexpr int16_t kCharEnter = 13;
-constexpr int16_t kCharEsc = 27;
-constexpr int16_t kTableEndKey = 255;
-
-}  // namespace
-
-const MenuKeyBinding kMenuKeyTable[] = {
-    {0, kScanUp, kMenuUp},
-    {0, kScanDown, kMenuDown},
-    {0, kScanRight, kMenuRight},
-    {0, kScanLeft, kMenuLeft},
-    {0, kScanHome, kMenuFirst},
-    {0, kScanEnd, kMenuLast},
-    {kCharTab, kScanTab, kMenuNext},
-    {0, kScanTab, kMenuPrevious},
-    {kCharEnter, kScanEnter, kMenuSelect},
-    {kCharEsc, kScanEsc, kMenuAbort},
-    {kTableEndKey, kTableEndKey, kMenuTableEnd},
-};
 
 void app_state_reset(int argc, char** argv) {
   settings_table = nullptr;

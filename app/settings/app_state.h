@@ -10,8 +10,8 @@
 //     type and titles by each screen right before it displays.
 //  4. line_buffer composes a line for window_write; value_buffer holds a field's text (a
 //     full 200-character value, an appended backslash and the terminator).
-#ifndef KRONDAL_APP_APP_STATE_H_
-#define KRONDAL_APP_APP_STATE_H_
+#ifndef KRONDAL_APP_SETTINGS_APP_STATE_H_
+#define KRONDAL_APP_SETTINGS_APP_STATE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -56,10 +56,7 @@ extern char value_buffer[kValueBufferSize];
 extern int program_argc;
 extern char** program_argv;
 
-// The menu key bindings handed to the kit before every menu_create.
-extern const MenuKeyBinding kMenuKeyTable[];
-
 // Puts every record back to its state at program start and keeps the command line.
 void app_state_reset(int argc, char** argv);
 
-#endif  // KRONDAL_APP_APP_STATE_H_
+#endif  // KRONDAL_APP_SETTINGS_APP_STATE_H_

@@ -1,9 +1,9 @@
-#include "app/field_text.h"
+#include "app/settings/field_text.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
+#include "app/settings/app_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Reading a text field of the settings record into one of the application's buffers.
-#ifndef KRONDAL_APP_FIELD_TEXT_H_
-#define KRONDAL_APP_FIELD_TEXT_H_
+#ifndef KRONDAL_APP_SETTINGS_FIELD_TEXT_H_
+#define KRONDAL_APP_SETTINGS_FIELD_TEXT_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -12,4 +12,4 @@
 // rather than let run past the buffer.
 void read_text_field(int16_t field, char* buffer, std::size_t longest);
 
-#endif  // KRONDAL_APP_FIELD_TEXT_H_
+#endif  // KRONDAL_APP_SETTINGS_FIELD_TEXT_H_

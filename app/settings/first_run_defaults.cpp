@@ -1,9 +1,9 @@
 #include <string>
 
-#include "app/app_state.h"
-#include "app/first_run.h"
-#include "app/program_path.h"
-#include "app/settings_layout.h"
+#include "app/settings/app_state.h"
+#include "app/settings/first_run.h"
+#include "app/settings/program_path.h"
+#include "app/settings/settings_layout.h"
 #include "platform/video_state.h"
 
 namespace {
@@ -30,11 +30,11 @@ void put_text(int16_t field, const std::string& text) {
 }
 
 // Writes the defaults; the name is `user_name`, or asked for when there is none.
-void write_defaults(const char* user_name) {
+void write_defaults(const char* user_name, UserNameEntry enter_name) {
   tAppend(settings_table);
   put_text(kFieldProgramType, kProgramType);
   if (user_name == nullptr) {
-    enter_user_name();
+    enter_name();
   } else {
     put_text(kFieldUserName, user_name);
   }
@@ -66,6 +66,8 @@ void write_defaults(const char* user_name) {
 
 }  // namespace
 
-void write_first_run_defaults() { write_defaults(nullptr); }
+void write_first_run_defaults_asking(UserNameEntry enter_name) {
+  write_defaults(nullptr, enter_name);
+}
 
-void write_first_run_defaults_named(const char* user_name) { write_defaults(user_name); }
+void write_first_run_defaults_named(const char* user_name) { write_defaults(user_name, nullptr); }

@@ -1,4 +1,4 @@
-#include "app/program_path.h"
+#include "app/settings/program_path.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/setting_rules.h"
-#include "app/settings_layout.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_layout.h"
 #include "table/table_name.h"
 
 namespace {

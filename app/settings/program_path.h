@@ -4,8 +4,8 @@
 // up to and including the last "\" or "/"; the rest is the file name and, from its first
 // ".", the extension. A path without drive and directory (the program started through
 // the search path) gives an empty drive and directory: the current directory.
-#ifndef KRONDAL_APP_PROGRAM_PATH_H_
-#define KRONDAL_APP_PROGRAM_PATH_H_
+#ifndef KRONDAL_APP_SETTINGS_PROGRAM_PATH_H_
+#define KRONDAL_APP_SETTINGS_PROGRAM_PATH_H_
 
 #include <cstddef>
 #include <string>
@@ -67,4 +67,4 @@ std::string program_directory(const char* program_path);
 // in one; an empty text becomes "\".
 std::string normalised_path(const std::string& text);
 
-#endif  // KRONDAL_APP_PROGRAM_PATH_H_
+#endif  // KRONDAL_APP_SETTINGS_PROGRAM_PATH_H_

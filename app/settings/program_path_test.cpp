@@ -1,4 +1,4 @@
-#include "app/program_path.h"
+#include "app/settings/program_path.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

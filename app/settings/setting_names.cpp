@@ -1,6 +1,6 @@
-#include "app/setting_names.h"
+#include "app/settings/setting_names.h"
 
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
 
 namespace {
 

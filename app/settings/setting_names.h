@@ -23,8 +23,8 @@
 //
 // The path names follow the file whose path the field holds, as the screens and the
 // summary do, not the stored field names.
-#ifndef KRONDAL_APP_SETTING_NAMES_H_
-#define KRONDAL_APP_SETTING_NAMES_H_
+#ifndef KRONDAL_APP_SETTINGS_SETTING_NAMES_H_
+#define KRONDAL_APP_SETTINGS_SETTING_NAMES_H_
 
 #include <cstdint>
 #include <span>
@@ -57,4 +57,4 @@ const SettingName* setting_of_field(int16_t field);
 // by ", ": for the refusal of a name that is none of them.
 std::string setting_name_list();
 
-#endif  // KRONDAL_APP_SETTING_NAMES_H_
+#endif  // KRONDAL_APP_SETTINGS_SETTING_NAMES_H_

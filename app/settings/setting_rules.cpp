@@ -1,8 +1,8 @@
-#include "app/setting_rules.h"
+#include "app/settings/setting_rules.h"
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "app/settings/app_state.h"
 #include "platform/kit.h"
 
 namespace {

@@ -15,8 +15,8 @@
 //  4. The user's name loses its leading and trailing white space and must then have at
 //     least 3 characters, each of the codes 9 to 13 or 32 to 126 (letters, digits,
 //     punctuation, white space); at most 29 characters are typed.
-#ifndef KRONDAL_APP_SETTING_RULES_H_
-#define KRONDAL_APP_SETTING_RULES_H_
+#ifndef KRONDAL_APP_SETTINGS_SETTING_RULES_H_
+#define KRONDAL_APP_SETTINGS_SETTING_RULES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -63,4 +63,4 @@ constexpr const char* kUserNameRuleText =
 // is an acceptable name.
 bool take_user_name(char* name);
 
-#endif  // KRONDAL_APP_SETTING_RULES_H_
+#endif  // KRONDAL_APP_SETTINGS_SETTING_RULES_H_

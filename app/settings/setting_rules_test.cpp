@@ -1,6 +1,6 @@
-// The rules of app/setting_rules.h where no screen reaches them (the screens' tests and
+// The rules of app/settings/setting_rules.h where no screen reaches them (the screens' tests and
 // --set's tests take the rest through the screens and the command line).
-#include "app/setting_rules.h"
+#include "app/settings/setting_rules.h"
 
 #include <gtest/gtest.h>
 

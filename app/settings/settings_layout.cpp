@@ -1,4 +1,4 @@
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
 
 const char* const kSettingsFieldNames[kSettingsFieldCount] = {
     "Program type",

@@ -8,8 +8,8 @@
 //  3. The names of fields 10 and 11 name the other file: field 10 ("Path TIRVEKHP.DB")
 //     holds the path of TIRVEKCK.DB and field 11 ("Path TIRVEKCK.DB") that of
 //     TIRVEKHP.DB. The names stay as they are because TIRVEK reads the table by them.
-#ifndef KRONDAL_APP_SETTINGS_LAYOUT_H_
-#define KRONDAL_APP_SETTINGS_LAYOUT_H_
+#ifndef KRONDAL_APP_SETTINGS_SETTINGS_LAYOUT_H_
+#define KRONDAL_APP_SETTINGS_SETTINGS_LAYOUT_H_
 
 #include <cstdint>
 
@@ -40,4 +40,4 @@ constexpr int16_t kSettingsFieldCount = 18;
 extern const char* const kSettingsFieldNames[kSettingsFieldCount];
 extern const char* const kSettingsFieldTypes[kSettingsFieldCount];
 
-#endif  // KRONDAL_APP_SETTINGS_LAYOUT_H_
+#endif  // KRONDAL_APP_SETTINGS_SETTINGS_LAYOUT_H_

@@ -1,6 +1,6 @@
 // The settings layout that the tests of the engine, the tool and the benchmarks create
 // (table/testing/settings_layout.h) is the program's, field for field.
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
 
 #include <gtest/gtest.h>
 

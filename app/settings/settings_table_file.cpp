@@ -1,11 +1,11 @@
-#include "app/settings_table_file.h"
+#include "app/settings/settings_table_file.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "app/program_path.h"
+#include "app/settings/program_path.h"
 #include "table/table_name.h"
 
 namespace {

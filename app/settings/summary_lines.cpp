@@ -1,11 +1,11 @@
-#include "app/summary_lines.h"
+#include "app/settings/summary_lines.h"
 
 #include <cstdio>
 
-#include "app/app_state.h"
-#include "app/field_text.h"
-#include "app/setting_rules.h"
-#include "app/settings_layout.h"
+#include "app/settings/app_state.h"
+#include "app/settings/field_text.h"
+#include "app/settings/setting_rules.h"
+#include "app/settings/settings_layout.h"
 
 namespace {
 

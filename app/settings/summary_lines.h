@@ -1,7 +1,7 @@
 // The lines of the settings summary, composed from the settings record: the summary
 // screen shows them in its window and krondal --show prints them.
-#ifndef KRONDAL_APP_SUMMARY_LINES_H_
-#define KRONDAL_APP_SUMMARY_LINES_H_
+#ifndef KRONDAL_APP_SETTINGS_SUMMARY_LINES_H_
+#define KRONDAL_APP_SETTINGS_SUMMARY_LINES_H_
 
 #include <cstdint>
 #include <string>
@@ -25,4 +25,4 @@ struct SummaryLine {
 // characters, its size in the settings table).
 std::vector<SummaryLine> compose_summary_lines();
 
-#endif  // KRONDAL_APP_SUMMARY_LINES_H_
+#endif  // KRONDAL_APP_SETTINGS_SUMMARY_LINES_H_

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
 

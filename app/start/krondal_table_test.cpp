@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/krondal_pty_fixture.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
+#include "app/testing/krondal_pty_fixture.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
 

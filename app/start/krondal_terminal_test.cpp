@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/krondal_pty_fixture.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/krondal_pty_fixture.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/krondal.h"
+#include "app/start/krondal.h"
+#include "app/testing/app_test_support.h"
 #include "platform/testing/pty_harness.h"
 #include "table/file_format.h"
 #include "table/table.h"

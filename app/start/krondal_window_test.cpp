@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/krondal_pty_fixture.h"
+#include "app/testing/krondal_pty_fixture.h"
 #include "platform/testing/pty_harness.h"
 #include "platform/testing/screen_picture.h"
 

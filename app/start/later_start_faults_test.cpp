@@ -15,7 +15,7 @@
 #include <regex>
 #include <string>
 
-#include "app/app_test_support.h"
+#include "app/testing/app_test_support.h"
 #include "table/testing/table_fixture.h"
 
 namespace {

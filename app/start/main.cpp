@@ -1,15 +1,15 @@
 // The krondal program: KRONDAL in the terminal it was started in, the same as lines of
 // text (--text), or, with another option, one of the commands that need no terminal (see
-// app/program_options.h).
+// app/start/program_options.h).
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/krondal.h"
-#include "app/program_options.h"
-#include "app/program_path.h"
-#include "app/settings_commands.h"
-#include "app/standard_output.h"
+#include "app/commands/settings_commands.h"
+#include "app/commands/standard_output.h"
+#include "app/settings/program_path.h"
+#include "app/start/krondal.h"
+#include "app/start/program_options.h"
 #include "platform/cp437.h"
 #include "platform/pc.h"
 #include "platform/terminal/terminal_backend.h"
@@ -37,7 +37,7 @@ int run_screens(std::string* own_path, const std::vector<char*>& operands) {
   return status;
 }
 
-// The path every mode finds the settings table by (app/program_path.h): the program's own
+// The path every mode finds the settings table by (app/settings/program_path.h): the program's own
 // path, the file the system runs rather than the command as typed, so that the table and
 // the first run's paths are those of the program's directory however it was started; or,
 // with --table, a path in the table's directory. False after the refusal of --table.

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/krondal.h"
-#include "app/settings_rounds.h"
-#include "app/standard_output.h"
+#include "app/commands/standard_output.h"
+#include "app/settings/app_state.h"
+#include "app/start/krondal.h"
+#include "app/start/settings_rounds.h"
 #include "platform/pc.h"
 #include "platform/video_state.h"
 

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "app/app_test_support.h"
-#include "app/krondal.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/start/krondal.h"
+#include "app/testing/app_test_support.h"
 #include "platform/kit_state.h"
 #include "platform/pc.h"
 #include "table/table.h"

@@ -1,9 +1,9 @@
-#include "app/program_options.h"
+#include "app/start/program_options.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "app/standard_output.h"
+#include "app/commands/standard_output.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 //   krondal --check                              is the table as the screens keep it?
 //   krondal --help | -h,  krondal --version | -V
 // Every mode but --help and --version also takes --table PATH: the settings table there
-// instead of the one beside the program (see app/program_path.h, table_program_path).
+// instead of the one beside the program (see app/settings/program_path.h, table_program_path).
 //
 // Rules:
 //  1. Every word beginning with "-" before a "--" is an option; any other such word is a
@@ -32,8 +32,8 @@
 //     --text (chosen_mode); an option on the command line wins over it.
 // A usage error is one line on standard error naming what was wrong and pointing to
 // --help, and exit status 2, before the terminal or the settings table is looked at.
-#ifndef KRONDAL_APP_PROGRAM_OPTIONS_H_
-#define KRONDAL_APP_PROGRAM_OPTIONS_H_
+#ifndef KRONDAL_APP_START_PROGRAM_OPTIONS_H_
+#define KRONDAL_APP_START_PROGRAM_OPTIONS_H_
 
 #include <cstdio>
 #include <optional>
@@ -74,4 +74,4 @@ const char* version_line();
 // `out` cannot take the text; 2 for a usage error). No value for the other modes.
 std::optional<int> answer_printing_mode(const CommandLine& line, std::FILE* out, std::FILE* err);
 
-#endif  // KRONDAL_APP_PROGRAM_OPTIONS_H_
+#endif  // KRONDAL_APP_START_PROGRAM_OPTIONS_H_

@@ -1,4 +1,4 @@
-#include "app/program_options.h"
+#include "app/start/program_options.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/settings_rounds.h"
+#include "app/start/settings_rounds.h"
 
-#include "app/change_settings_menu.h"
-#include "app/program_path.h"
-#include "app/settings_summary.h"
-#include "app/settings_table.h"
-#include "app/title_screen.h"
+#include "app/screens/change_settings_menu.h"
+#include "app/screens/settings_summary.h"
+#include "app/screens/title_screen.h"
+#include "app/settings/program_path.h"
+#include "app/start/settings_table.h"
 
 void run_settings_rounds(int argc, char** argv) {
   show_title_screen();

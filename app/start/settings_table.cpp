@@ -1,11 +1,11 @@
-#include "app/settings_table.h"
+#include "app/start/settings_table.h"
 
 #include <cerrno>
 
-#include "app/app_state.h"
-#include "app/error_exit.h"
-#include "app/first_run.h"
-#include "app/settings_layout.h"
+#include "app/screens/error_exit.h"
+#include "app/screens/user_name_entry.h"
+#include "app/settings/app_state.h"
+#include "app/settings/settings_layout.h"
 #include "table/table.h"
 
 namespace {

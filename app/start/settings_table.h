@@ -15,8 +15,8 @@
 //     damaged table.
 // A first run that ends before YES (a report, a signal, a kill) leaves the directory as it
 // found it, but for the copy of a file the new table was to replace.
-#ifndef KRONDAL_APP_SETTINGS_TABLE_H_
-#define KRONDAL_APP_SETTINGS_TABLE_H_
+#ifndef KRONDAL_APP_START_SETTINGS_TABLE_H_
+#define KRONDAL_APP_START_SETTINGS_TABLE_H_
 
 #include <cstdint>
 #include <string>
@@ -40,4 +40,4 @@ void open_settings_table(const std::string& name);
 // report when the save fails; the table then holds what it held before.
 void save_settings_table();
 
-#endif  // KRONDAL_APP_SETTINGS_TABLE_H_
+#endif  // KRONDAL_APP_START_SETTINGS_TABLE_H_

@@ -4,10 +4,10 @@
 #include <clocale>
 #include <csignal>
 
-#include "app/app_state.h"
-#include "app/krondal.h"
-#include "app/settings_rounds.h"
-#include "app/text_presentation.h"
+#include "app/settings/app_state.h"
+#include "app/start/krondal.h"
+#include "app/start/settings_rounds.h"
+#include "app/text/text_presentation.h"
 #include "platform/video_state.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_test_support.h"
-#include "app/krondal.h"
-#include "app/settings_commands.h"
+#include "app/commands/settings_commands.h"
+#include "app/start/krondal.h"
+#include "app/testing/app_test_support.h"
 #include "platform/cp437.h"
 #include "table/file_format.h"
 

@@ -1,4 +1,4 @@
-#include "app/app_test_support.h"
+#include "app/testing/app_test_support.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,8 +23,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#include "app/krondal.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/start/krondal.h"
 #include "platform/pc.h"
 #include "table/table.h"
 
@@ -79,7 +79,7 @@ int AppTest::run_without_directory() {
   return status;
 }
 
-void AppTest::keys(const std::vector<std::string>& words) {
+void AppTest::press_keys(const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     if (word == "keypad1") {
       press_key('1', 79);

@@ -1,7 +1,7 @@
 // Runs KRONDAL in-process over the scripted backend, in a temporary directory of its own,
 // and reads back the screens it showed and the settings record it left.
-#ifndef KRONDAL_APP_APP_TEST_SUPPORT_H_
-#define KRONDAL_APP_APP_TEST_SUPPORT_H_
+#ifndef KRONDAL_APP_TESTING_APP_TEST_SUPPORT_H_
+#define KRONDAL_APP_TESTING_APP_TEST_SUPPORT_H_
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
 #include "platform/testing/scripted_backend.h"
 
 // The settings record as read back through the engine: texts for the A fields and
@@ -65,7 +65,7 @@ class AppTest : public ::testing::Test {
   void press_key(uint8_t character, uint8_t scan_code) { backend_->push_key(character, scan_code); }
   // Each word one key: a single character is typed, a longer word names a key
   // ("Enter", "Down", ...); "keypad1" is the 1 of the numeric keypad, "Alt-h" Alt with H.
-  void keys(const std::vector<std::string>& words);
+  void press_keys(const std::vector<std::string>& words);
   // The name entry of a first run: "Bob" and Enter.
   void enter_name() {
     type("Bob");
@@ -153,4 +153,4 @@ std::string listing(const std::map<std::string, std::string>& files);
 ::testing::AssertionResult has_attribute(const Snapshot& screen, int row, int column, int length,
                                          uint8_t attribute);
 
-#endif  // KRONDAL_APP_APP_TEST_SUPPORT_H_
+#endif  // KRONDAL_APP_TESTING_APP_TEST_SUPPORT_H_

@@ -1,8 +1,8 @@
 // A fixture for tests of the built krondal program in a real terminal: a scratch directory
 // holding a copy of the program (which keeps its table beside itself), the options that start
 // that copy there, and a first run typed through to the summary's question.
-#ifndef KRONDAL_APP_KRONDAL_PTY_FIXTURE_H_
-#define KRONDAL_APP_KRONDAL_PTY_FIXTURE_H_
+#ifndef KRONDAL_APP_TESTING_KRONDAL_PTY_FIXTURE_H_
+#define KRONDAL_APP_TESTING_KRONDAL_PTY_FIXTURE_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -70,4 +70,4 @@ class KrondalPtyFixture : public ::testing::Test {
   std::string program_;
 };
 
-#endif  // KRONDAL_APP_KRONDAL_PTY_FIXTURE_H_
+#endif  // KRONDAL_APP_TESTING_KRONDAL_PTY_FIXTURE_H_

@@ -1,4 +1,4 @@
-#include "app/locale_lines.h"
+#include "app/text/locale_lines.h"
 
 #include <langinfo.h>
 

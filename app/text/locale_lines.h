@@ -1,7 +1,7 @@
 // Texts between the settings table's character set (code page 437) and the user's
 // locale (LC_CTYPE, set with setlocale before any call), for the lines of krondal --text.
-#ifndef KRONDAL_APP_LOCALE_LINES_H_
-#define KRONDAL_APP_LOCALE_LINES_H_
+#ifndef KRONDAL_APP_TEXT_LOCALE_LINES_H_
+#define KRONDAL_APP_TEXT_LOCALE_LINES_H_
 
 #include <string>
 #include <string_view>
@@ -16,4 +16,4 @@ std::string pc_text_in_locale(std::string_view bytes);
 // character that the table's character set lacks. ASCII stays as it is.
 bool pc_text_from_locale(std::string_view line, std::string* bytes, std::string* why);
 
-#endif  // KRONDAL_APP_LOCALE_LINES_H_
+#endif  // KRONDAL_APP_TEXT_LOCALE_LINES_H_

@@ -1,4 +1,4 @@
-#include "app/text_presentation.h"
+#include "app/text/text_presentation.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/locale_lines.h"
-#include "app/standard_output.h"
+#include "app/commands/standard_output.h"
+#include "app/text/locale_lines.h"
 
 namespace {
 

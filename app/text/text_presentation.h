@@ -17,14 +17,14 @@
 //  4. End of input before the settings are accepted ends the run at once with one line on
 //     the error stream and status 1 (nothing is saved); so does an output that cannot be
 //     written (status 1, as krondal --show).
-#ifndef KRONDAL_APP_TEXT_PRESENTATION_H_
-#define KRONDAL_APP_TEXT_PRESENTATION_H_
+#ifndef KRONDAL_APP_TEXT_TEXT_PRESENTATION_H_
+#define KRONDAL_APP_TEXT_TEXT_PRESENTATION_H_
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "app/presentation.h"
+#include "app/screens/presentation.h"
 
 class TextPresentation : public Presentation {
  public:
@@ -59,4 +59,4 @@ class TextPresentation : public Presentation {
   EntryLine entry_{};
 };
 
-#endif  // KRONDAL_APP_TEXT_PRESENTATION_H_
+#endif  // KRONDAL_APP_TEXT_TEXT_PRESENTATION_H_

@@ -3,7 +3,7 @@
 //
 // Because it may include nothing but table/table.h, it keeps its own copy of the settings
 // table's field names and types below; the tests' copy is table/testing/settings_layout.h
-// and the program's app/settings_layout.cpp (a test checks that those two agree).
+// and the program's app/settings/settings_layout.cpp (a test checks that those two agree).
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
 // The name entry of a first run.
-#include "app/first_run.h"
+#include "app/screens/user_name_entry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
-#include "app/app_test_support.h"
-#include "app/settings_layout.h"
+#include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 
 namespace {
 
