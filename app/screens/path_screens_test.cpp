@@ -15,11 +15,6 @@ namespace {
 
 using PathScreensTest = AppTest;
 
-std::string padded(std::string text) {
-  text.resize(77, ' ');
-  return text;
-}
-
 TEST_F(PathScreensTest, EachScreenShowsAndChangesItsOwnField) {
   const struct {
     const char* key;

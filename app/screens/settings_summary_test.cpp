@@ -16,11 +16,6 @@ using SettingsSummaryTest = AppTest;
 // column 1 on.
 std::string summary_row(const Snapshot& screen, int row) { return screen.text(row + 1, 2, 77); }
 
-std::string padded(std::string text) {
-  text.resize(77, ' ');
-  return text;
-}
-
 TEST_F(SettingsSummaryTest, MouseAndRamdiskOffShowSixFlagLinesAndFivePathLines) {
   SettingsValues values;
   values.paths[0] = "C:\\MN\\";

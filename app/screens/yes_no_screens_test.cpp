@@ -14,11 +14,6 @@ namespace {
 
 using YesNoScreensTest = AppTest;
 
-std::string padded(std::string text, size_t width = 77) {
-  text.resize(width, ' ');
-  return text;
-}
-
 struct ScreenCase {
   const char* menu_key;
   int16_t field;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
 
@@ -314,11 +315,6 @@ DetachedRun run_into_full_disk(const std::string& program, const std::string& ar
   return run;
 }
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The installed program: a first run in a terminal, then one change made on the screens
 // and the same change made by --set give the same table; --show, --check and a full
 // standard output on that table.
@@ -330,7 +326,7 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   options.argv = {program};
   options.working_directory = elsewhere_;
   first_run(options);
-  const std::string first = file_bytes(table);
+  const std::string first = file_contents(table);
   {
     // Each screen waited for and the key typed there (none: Enter): NO at the summary,
     // the Help System screen with NO, then YES at the summary.
@@ -353,7 +349,7 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
     }
     accept_at_summary(terminal);
   }
-  const std::string by_screens = file_bytes(table);
+  const std::string by_screens = file_contents(table);
   ASSERT_NE(by_screens, first);
 
   // A run of the installed program without a terminal, from the other directory.
@@ -367,7 +363,7 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   std::ofstream(table, std::ios::binary | std::ios::trunc) << first;
   const DetachedRun set = detached({"--set", "help_system=no", "--name", "Ann Smith"});
   EXPECT_EQ(set.exit_code, 0) << set.standard_error;
-  EXPECT_EQ(file_bytes(table), by_screens);
+  EXPECT_EQ(file_contents(table), by_screens);
 
   // Looked at by a user who may only read it.
   fs::permissions(table, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -395,7 +391,7 @@ TEST_F(KrondalInstallTest, SetWritesWhatTheScreensWriteAndShowReadsItBackOnlyRea
   EXPECT_EQ(display_error.standard_error.rfind(
                 "krondal: cannot write standard output: No space left on device\n", 0),
             0u);
-  EXPECT_EQ(file_bytes(table), by_screens);
+  EXPECT_EQ(file_contents(table), by_screens);
   EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 3);
   fs::permissions(directory, fs::perms::owner_all);
 }
@@ -447,7 +443,7 @@ TEST_F(KrondalInstallTest, TableChoosesTheSettingsTableForEveryMode) {
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(testing::PrintToString(step.arguments));
-    const std::string before = file_bytes(table);
+    const std::string before = file_contents(table);
     struct stat status_before = {};
     ASSERT_EQ(stat(table.c_str(), &status_before), 0);
     const DetachedRun run = detached(step.arguments);
@@ -457,7 +453,7 @@ TEST_F(KrondalInstallTest, TableChoosesTheSettingsTableForEveryMode) {
     if (step.out.find(" -> ") == std::string::npos || step.arguments[2] == "--dry-run") {
       struct stat status_after = {};
       ASSERT_EQ(stat(table.c_str(), &status_after), 0);
-      EXPECT_EQ(file_bytes(table), before);
+      EXPECT_EQ(file_contents(table), before);
       EXPECT_EQ(status_after.st_mtim.tv_nsec, status_before.st_mtim.tv_nsec);
     }
   }

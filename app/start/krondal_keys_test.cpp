@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 #include "app/testing/krondal_pty_fixture.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
@@ -29,11 +30,6 @@ constexpr int kEntryFirstRow = 20;  // the path entry's two rows
 constexpr int kEntryRows = 2;
 constexpr int kIdleLookMs = 700;  // how long an idle program is watched
 
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 bool highlighted(const TermCell& cell) { return cell.reverse || cell.background == 7; }
 
 class KrondalKeysTest : public KrondalPtyFixture {
@@ -43,7 +39,7 @@ class KrondalKeysTest : public KrondalPtyFixture {
     options.term = term;
     return options;
   }
-  std::string table_bytes() const { return file_bytes(dir_ + "/tirveksu.db"); }
+  std::string table_bytes() const { return file_contents(dir_ + "/tirveksu.db"); }
   // A first run typed through to the summary's question.
   void run_to_question(PtyTerminal& terminal, const char* term) {
     first_run_to_question(terminal, options(term));
@@ -209,7 +205,7 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
     }
     terminal.wait_idle();
     EXPECT_TRUE(terminal.bracketed_paste());
-    const std::string before = file_bytes(table);
+    const std::string before = file_contents(table);
     ASSERT_FALSE(before.empty());
     const int bells = terminal.bells();
     if (c.bracketed) {
@@ -234,10 +230,10 @@ TEST_F(KrondalKeysTest, APasteNeverAnswersAScreenOrChangesTheTable) {
       EXPECT_NE(entry.find("Path: ho y"), std::string::npos) << entry;
       EXPECT_EQ(entry.find("ho yh"), std::string::npos) << entry;
     }
-    EXPECT_EQ(file_bytes(table), before);
+    EXPECT_EQ(file_contents(table), before);
     EXPECT_TRUE(terminal.send_signal(SIGTERM));
     ASSERT_TRUE(terminal.wait_exit());
-    EXPECT_EQ(file_bytes(table), before);
+    EXPECT_EQ(file_contents(table), before);
   }
 }
 

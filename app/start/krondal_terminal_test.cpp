@@ -6,7 +6,6 @@
 #include <time.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/settings/settings_layout.h"
+#include "app/testing/app_test_support.h"
 #include "app/testing/krondal_pty_fixture.h"
 #include "platform/testing/pty_harness.h"
 #include "table/table.h"
@@ -56,11 +56,6 @@ class KrondalTerminalTest : public KrondalPtyFixture {
     return run;
   }
 };
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Where in the program a signal or a key comes.
 enum class Stage { kTitle, kMenu, kEntry };
@@ -256,7 +251,7 @@ TEST_F(KrondalTerminalTest, SignalsInAnEntryGiveTheTerminalBackAndLeaveTheTableA
 
 TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTheScreen) {
   make_accepted_table();
-  const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
+  const std::string table_before = file_contents(dir_ + "/tirveksu.db");
   const Stage kStages[] = {Stage::kTitle, Stage::kMenu, Stage::kEntry};
   for (Stage stage : kStages) {
     SCOPED_TRACE(static_cast<int>(stage));
@@ -292,7 +287,7 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
     ASSERT_TRUE(terminal.wait_exit());
     EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
     expect_terminal_given_back(terminal);
-    EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
+    EXPECT_EQ(file_contents(run + "/tirveksu.db"), table_before);
   }
 }
 
@@ -300,7 +295,7 @@ TEST_F(KrondalTerminalTest, CtrlZStopsWithTheTerminalGivenBackAndContinuesWithTh
 // driver's stop does, and it goes on with its screen; Ctrl-C spelt so ends it.
 TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversKeysDo) {
   make_accepted_table();
-  const std::string table_before = file_bytes(dir_ + "/tirveksu.db");
+  const std::string table_before = file_contents(dir_ + "/tirveksu.db");
   const std::string run = copy_for_run("spelt");
   PtyTerminal terminal;
   ASSERT_TRUE(terminal.start(job_options(run)));
@@ -321,7 +316,7 @@ TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversK
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);
   expect_terminal_given_back(terminal);
-  EXPECT_EQ(file_bytes(run + "/tirveksu.db"), table_before);
+  EXPECT_EQ(file_contents(run + "/tirveksu.db"), table_before);
 }
 
 // Where `text` first stands on the screen, as row * 1000 + column, or -1.
@@ -409,7 +404,7 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
       {SIGILL, How::kCrash},   {SIGABRT, How::kCrash},
   };
   test.make_accepted_table();
-  const std::string table_before = file_bytes(test.dir_ + "/tirveksu.db");
+  const std::string table_before = file_contents(test.dir_ + "/tirveksu.db");
   struct Run {
     std::string directory;
     std::unique_ptr<PtyTerminal> terminal;
@@ -462,7 +457,7 @@ void signal_matrix(KrondalTerminalTest& test, Stage stage) {
       EXPECT_EQ(terminal.exit_code(), 128 + kCases[i].signal_number);
     }
     expect_terminal_given_back(terminal);
-    EXPECT_EQ(file_bytes(runs[i].directory + "/tirveksu.db"), table_before);
+    EXPECT_EQ(file_contents(runs[i].directory + "/tirveksu.db"), table_before);
   }
 }
 

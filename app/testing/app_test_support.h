@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -140,6 +141,10 @@ ChildEnd run_in_child(const std::function<int()>& body);
 // From now on no write of this process may reach past a file's first kilobyte (a full
 // disk, as the engine meets it: a short write, no signal).
 void cut_writes_short();
+
+// `text` filled with spaces to `width` characters (77: a screen's interior row), or cut
+// there.
+std::string padded(std::string text, size_t width = 77);
 
 // A file's bytes ("" when it cannot be read).
 std::string file_contents(const std::string& path);
