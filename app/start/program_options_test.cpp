@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "app/settings/setting_names.h"
 #include "app/testing/app_test_support.h"
 
 namespace {
@@ -214,6 +217,52 @@ TEST(ProgramOptionsTest, TheHelpEndsWithExamplesAndNamesTheNewOptions) {
   const std::size_t examples = a.out.rfind("\nExamples:\n");
   ASSERT_NE(examples, std::string::npos);
   EXPECT_EQ(std::count(a.out.begin() + static_cast<long>(examples), a.out.end(), '\n'), 5);
+}
+
+// The help's list of settings names every setting that setting_names gives, once, with
+// the values of its kind; the two texts that --set does not take stand on the line of
+// --show --json.
+TEST(ProgramOptionsTest, TheHelpListsEverySettingOnceWithTheValuesOfItsKind) {
+  const std::string usage = usage_text();
+  const std::string first = "\nSettings: ", last = "\n--show --json also gives ";
+  const std::size_t from = usage.find(first);
+  const std::size_t to = usage.find(last, from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string groups = usage.substr(from + first.size(), to - from - first.size());
+  const std::size_t fixed_end = usage.find(".\n", to);
+  ASSERT_NE(fixed_end, std::string::npos);
+  const std::string fixed = usage.substr(to + last.size(), fixed_end - to - last.size());
+
+  const std::map<std::string, SettingKind> kKindOfValues = {
+      {"yes or no", SettingKind::kFlag},
+      {"1 to 99", SettingKind::kSensitivity},
+      {"a drive and directory", SettingKind::kPath},
+  };
+  std::map<SettingKind, std::vector<std::string>> listed;
+  const std::regex group(R"(([a-z_,\s]+): ([a-z0-9 ]+)[;.])");
+  const std::regex name("[a-z_]+");
+  for (auto g = std::sregex_iterator(groups.begin(), groups.end(), group);
+       g != std::sregex_iterator(); ++g) {
+    const auto kind = kKindOfValues.find((*g)[2].str());
+    ASSERT_NE(kind, kKindOfValues.end()) << (*g)[2].str();
+    const std::string names = (*g)[1].str();
+    for (auto n = std::sregex_iterator(names.begin(), names.end(), name);
+         n != std::sregex_iterator(); ++n) {
+      listed[kind->second].push_back(n->str());
+    }
+  }
+  for (auto n = std::sregex_iterator(fixed.begin(), fixed.end(), name);
+       n != std::sregex_iterator(); ++n) {
+    if (n->str() != "and") listed[SettingKind::kFixedText].push_back(n->str());
+  }
+
+  std::map<SettingKind, std::vector<std::string>> named;
+  for (const SettingName& setting : setting_names()) named[setting.kind].push_back(setting.name);
+  for (auto* names : {&listed, &named}) {
+    for (auto& [kind, list] : *names) std::sort(list.begin(), list.end());
+  }
+  EXPECT_EQ(listed, named);
 }
 
 TEST(ProgramOptionsTest, AUsageErrorShowsNoControlByteOfTheWordItNames) {
