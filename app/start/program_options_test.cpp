@@ -252,8 +252,8 @@ TEST(ProgramOptionsTest, TheHelpListsEverySettingOnceWithTheValuesOfItsKind) {
       listed[kind->second].push_back(n->str());
     }
   }
-  for (auto n = std::sregex_iterator(fixed.begin(), fixed.end(), name);
-       n != std::sregex_iterator(); ++n) {
+  for (auto n = std::sregex_iterator(fixed.begin(), fixed.end(), name); n != std::sregex_iterator();
+       ++n) {
     if (n->str() != "and") listed[SettingKind::kFixedText].push_back(n->str());
   }
 

@@ -15,8 +15,7 @@ const char* const kTextType[] = {"A100"};
 
 const TestFields kTextFields = {kTextName, kTextType};
 
-void make_table(const std::string& name, const TestFields& fields, int records,
-                const char* text) {
+void make_table(const std::string& name, const TestFields& fields, int records, const char* text) {
   ASSERT_EQ(fields.names.size(), fields.types.size());
   TableHandle* t = tCreate(name.c_str(), static_cast<int16_t>(fields.names.size()),
                            fields.names.data(), fields.types.data(), 0);
