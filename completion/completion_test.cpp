@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setting_names.h"
+#include "app/settings/setting_names.h"
 #include "platform/testing/pty_harness.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/setting_names.h"
+#include "app/settings/setting_names.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/testing/settings_layout.h"
 
 namespace {
 
@@ -42,12 +43,8 @@ const std::vector<TableSeed>& table_seeds() {
        {"A200", "A200", "A200", "A200", "A200"},
        {{"first", "", "", "", "1"}, {"second"}, {"third", "", "", "", "3"}}},
       {"tirveksu",
-       {"Program type", "Name", "Mouse", "Adapter", "Ramdisk", "Ramdisk Drive Letter",
-        "Path TIRVEKMN.DB", "Path TIRVEKLN.DB", "Path TIRVEKHK.DB", "Path TIRVEKHP.DB",
-        "Path TIRVEKCK.DB", "Mouse verpix", "Mouse horpix", "Mouse wverpix", "Mouse whorpix",
-        "Help System", "Error Checking", "Memory Loading"},
-       {"A20", "A30", "S", "S", "S", "A200", "A200", "A200", "A200", "A200", "A200", "S", "S", "S",
-        "S", "S", "S", "S"},
+       {std::begin(kSettingsNames), std::end(kSettingsNames)},
+       {std::begin(kSettingsTypes), std::end(kSettingsTypes)},
        {{"Single User", "Ann Example", "1", "0", "0", "D:\\", "C:\\TV\\", "C:\\TV\\", "C:\\TV\\",
          "C:\\TV\\", "C:\\TV\\", "10", "5", "4", "24", "1", "1", "0"}}},
   };

@@ -1,7 +1,6 @@
-// Waiting on the BIOS clock and on the keyboard.
+// Waiting on the BIOS clock.
 #include "platform/bios.h"
 #include "platform/kit.h"
-#include "platform/kit_input.h"
 #include "platform/pc.h"
 
 int16_t wait_ticks(int16_t ticks) {
@@ -15,12 +14,4 @@ int16_t wait_ticks(int16_t ticks) {
     passed = now >= start ? now - start : now + kTicksPerDay - start;
   }
   return ticks;
-}
-
-int16_t read_key(int16_t* scan_code) {
-  KitInput input = kit_read_input();
-  // A click is a keystroke here (0 and 0, which no key gives); the wheel is none.
-  while (input.is_press && input.press.action != MouseAction::kClick) input = kit_read_input();
-  if (scan_code != nullptr) *scan_code = input.scan_code;
-  return input.character;
 }

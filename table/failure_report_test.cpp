@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/testing/make_table.h"
 #include "table/testing/table_fixture.h"
 
 namespace {
-
-const char* const kNames[] = {"Text"};
-const char* const kTypes[] = {"A100"};
-
-void make_table(const std::string& name) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  ASSERT_EQ(tAppend(t), 1);
-  ASSERT_EQ(tClose(t), 0);
-}
 
 TEST(FailureReport, NamesTheSystemsErrorAndTheFile) {
   struct Case {
@@ -50,7 +41,7 @@ TEST(FailureReport, NamesTheSystemsErrorAndTheFile) {
   };
   for (const Case& c : kCases) {
     ScratchDir dir;
-    make_table(dir.table("t"));
+    make_table(dir.table("t"), kTextFields, 1);
     if (c.damage != nullptr) c.damage(dir.file("t"));
     {
       FaultyIo io;

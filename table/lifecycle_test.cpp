@@ -12,6 +12,7 @@
 #include "table/file_format.h"
 #include "table/file_io.h"
 #include "table/table.h"
+#include "table/testing/make_table.h"
 #include "table/testing/table_fixture.h"
 
 namespace {
@@ -19,13 +20,8 @@ namespace {
 const char* const kNames[] = {"Name", "Count", "Price"};
 const char* const kTypes[] = {"A20", "S", "$"};
 
-// A table of the three fields above with `records` blank records.
-void make_table(const std::string& name, int records) {
-  TableHandle* t = tCreate(name.c_str(), 3, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  for (int i = 0; i < records; ++i) ASSERT_EQ(tAppend(t), i + 1);
-  ASSERT_EQ(tClose(t), 0);
-}
+// The three fields above, for make_table.
+const TestFields kFields = {kNames, kTypes};
 
 // ---- tCreate's checks, in their order ----
 
@@ -95,7 +91,7 @@ TEST(Create, AMissingListFailsWhereItsFirstEntryIsChecked) {
 
 TEST(Create, ReplacesAnExistingTableWithItsNewHeader) {
   ScratchDir dir;
-  make_table(dir.table("t"), 5);
+  make_table(dir.table("t"), kFields, 5);
   const char* names[] = {"Other"};
   const char* types[] = {"N"};
   TableHandle* t = tCreate(dir.table("t").c_str(), 1, names, types, 0);
@@ -118,7 +114,7 @@ int open_after_removal(const char* path) {
 
 TEST(Create, ATableRemovedWhileBeingReplacedIsMadeAnew) {
   ScratchDir dir;
-  make_table(dir.table("t"), 5);
+  make_table(dir.table("t"), kFields, 5);
   FileIo removing = real_file_io();
   removing.open_existing = open_after_removal;
   removing_inner = &real_file_io();
@@ -147,8 +143,8 @@ TEST(Create, FailedOpenThenCreateLeavesNoError) {
 
 TEST(Open, MakesRecordOneCurrentWhenThereAreRecords) {
   ScratchDir dir;
-  make_table(dir.table("empty"), 0);
-  make_table(dir.table("full"), 3);
+  make_table(dir.table("empty"), kFields, 0);
+  make_table(dir.table("full"), kFields, 3);
   TableHandle* empty = tOpen(dir.table("empty").c_str());
   TableHandle* full = tOpen(dir.table("full").c_str());
   ASSERT_NE(empty, nullptr);
@@ -162,7 +158,7 @@ TEST(Open, MakesRecordOneCurrentWhenThereAreRecords) {
 
 TEST(Open, RefusesBadNamesAndMissingFiles) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   EXPECT_EQ(tOpen((dir.table("t") + ".DB").c_str()), nullptr);
   EXPECT_EQ(tErrno, kErrTableName);
   EXPECT_EQ(tOpen(nullptr), nullptr);
@@ -173,7 +169,7 @@ TEST(Open, RefusesBadNamesAndMissingFiles) {
 
 TEST(Exists, LeavesTheFileAsItWas) {
   ScratchDir dir;
-  make_table(dir.table("t"), 2);
+  make_table(dir.table("t"), kFields, 2);
   const std::vector<uint8_t> before = file_bytes(dir.file("t"));
   FaultyIo io;
   EXPECT_EQ(tExists(dir.table("t").c_str()), 1);
@@ -190,7 +186,7 @@ TEST(Close, RefusesHandlesWithoutTheMagic) {
   EXPECT_EQ(tClose(nullptr), kErrBadHandle);
   EXPECT_EQ(tErrno, kErrBadHandle);
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   TableHandle* t = tOpen(dir.table("t").c_str());
   ASSERT_NE(t, nullptr);
   // A handle whose first bytes (the magic) are wrong.
@@ -225,7 +221,7 @@ TEST(Open, EachFailingStepReleasesEverything) {
       {"first block short", FaultyIo::kRead, 3, kErrUnlink},
   };
   ScratchDir dir;
-  make_table(dir.table("t"), 2);
+  make_table(dir.table("t"), kFields, 2);
   for (const FaultCase& c : kCases) {
     FaultyIo io;
     io.fail(c.op, c.nth);
@@ -308,7 +304,7 @@ TEST(Close, AFailedSaveOfACommittedTableLeavesTheHandleOpenForAnotherTry) {
   };
   for (const FaultCase& c : kCases) {
     ScratchDir dir;
-    make_table(dir.table("t"), 1);
+    make_table(dir.table("t"), kFields, 1);
     TableHandle* t = tOpen(dir.table("t").c_str());
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(tPutField(t, 1, "changed"), 1);
@@ -332,7 +328,7 @@ TEST(Close, AfterAFailedCloseTheHandleOnlyClosesAgain) {
   // Once the file fails to close, the block buffer is gone: nothing may move the handle.
   for (int records : {0, 2}) {
     ScratchDir dir;
-    make_table(dir.table("t"), records);
+    make_table(dir.table("t"), kFields, records);
     TableHandle* t = tOpen(dir.table("t").c_str());
     ASSERT_NE(t, nullptr);
     {
@@ -358,7 +354,7 @@ TEST(Close, AfterAFailedCloseTheHandleOnlyClosesAgain) {
 
 TEST(Close, AFileThatFailedToCloseIsNotClosedAgain) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   FaultyIo io;
   TableHandle* t = tOpen(dir.table("t").c_str());
   ASSERT_NE(t, nullptr);
@@ -371,7 +367,7 @@ TEST(Close, AFileThatFailedToCloseIsNotClosedAgain) {
 
 TEST(Close, ATableThatWasOnlyReadIsNotWritten) {
   ScratchDir dir;
-  make_table(dir.table("t"), 3);
+  make_table(dir.table("t"), kFields, 3);
   TableHandle* t = tOpen(dir.table("t").c_str());
   ASSERT_NE(t, nullptr);
   FaultyIo io;
@@ -385,7 +381,7 @@ TEST(Close, ATableThatWasOnlyReadIsNotWritten) {
 
 TEST(Delete, RemovesATableThatOpensAndCloses) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   EXPECT_EQ(tDelete(dir.table("t").c_str()), 1);
   EXPECT_EQ(tErrno, 0);
   EXPECT_FALSE(file_exists(dir.file("t")));
@@ -395,7 +391,7 @@ TEST(Delete, RemovesATableThatOpensAndCloses) {
 
 TEST(Delete, KeepsTheFileWhenItCannotBeOpenedOrRemoved) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   {
     FaultyIo io;  // as for a file marked read-only
     io.fail(FaultyIo::kOpen, 1);
@@ -444,7 +440,7 @@ TEST(Open, RefusesFilesThatCannotHoldATable) {
   };
   for (const FileDamage& d : kDamages) {
     ScratchDir dir;
-    make_table(dir.table("t"), 2);
+    make_table(dir.table("t"), kFields, 2);
     d.damage(dir.file("t"));
     const std::vector<uint8_t> before = file_bytes(dir.file("t"));
     EXPECT_EQ(tOpen(dir.table("t").c_str()), nullptr) << d.what;
@@ -460,7 +456,7 @@ TEST(Open, RefusesFilesThatCannotHoldATable) {
 
 TEST(Exists, ReleasesEverythingWhenTheCloseFails) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   FaultyIo io;
   io.fail(FaultyIo::kClose, 1);
   EXPECT_EQ(tExists(dir.table("t").c_str()), 0);
@@ -473,7 +469,7 @@ TEST(Exists, ReleasesEverythingWhenTheCloseFails) {
 
 TEST(Empty, CutsATableDownToItsHeader) {
   ScratchDir dir;
-  make_table(dir.table("t"), 12);
+  make_table(dir.table("t"), kFields, 12);
   const std::vector<uint8_t> before = file_bytes(dir.file("t"));
   EXPECT_EQ(tEmpty(dir.table("t").c_str()), 1);
   EXPECT_EQ(tErrno, 0);
@@ -507,7 +503,7 @@ TEST(Empty, Failures) {
   EXPECT_EQ(tEmpty(dir.table("missing").c_str()), 0);
   EXPECT_EQ(tErrno, kErrNoTable);
 
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   const std::vector<uint8_t> table = file_bytes(dir.file("t"));
   // The whole file goes into the journal (its header, one chunk of bytes, the record's
   // head), which is synced with its entry before the file is cut and its header written.
@@ -547,7 +543,7 @@ TEST(Empty, Failures) {
   // A file marked read-only is refused, root included, and so is one that is no regular
   // file: neither is cut nor given a journal. Root may open the marked file, which is then
   // refused for its mode; any other user may not open it for writing at all.
-  make_table(dir.table("marked"), 1);
+  make_table(dir.table("marked"), kFields, 1);
   std::filesystem::permissions(dir.file("marked"), std::filesystem::perms::owner_read);
   ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
   for (const char* base : {"marked", "pipe"}) {
@@ -570,7 +566,7 @@ TEST(Empty, Failures) {
 // the next tOpen puts back.
 TEST(Empty, FailuresOfAPaddedTable) {
   ScratchDir dir;
-  make_table(dir.table("t"), 1);
+  make_table(dir.table("t"), kFields, 1);
   std::vector<uint8_t> table = file_bytes(dir.file("t"));
   table.insert(table.end(), 300, 0xA5);
   write_bytes(dir.file("t"), table);

@@ -13,20 +13,13 @@
 #include <vector>
 
 #include "table/table.h"
+#include "table/testing/make_table.h"
 #include "table/testing/table_fixture.h"
 
 namespace {
 
 const char* const kNames[] = {"Text"};
 const char* const kTypes[] = {"A100"};
-
-void make_table(const std::string& name, const char* text) {
-  TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
-  ASSERT_NE(t, nullptr);
-  ASSERT_EQ(tAppend(t), 1);
-  ASSERT_EQ(tPutField(t, 1, text), 1);
-  ASSERT_EQ(tClose(t), 0);
-}
 
 std::string text_of(TableHandle* t) {
   char text[101] = "(none)";
@@ -36,7 +29,7 @@ std::string text_of(TableHandle* t) {
 
 // A committed table with "committed" in record 1, open with "changed" there unsaved.
 TableHandle* open_with_a_change(const std::string& name) {
-  make_table(name, "committed");
+  make_table(name, kTextFields, 1, "committed");
   TableHandle* writer = tOpen(name.c_str());
   if (writer != nullptr) tPutField(writer, 1, "changed");
   return writer;
@@ -76,7 +69,7 @@ void expect_in_use(const std::string& name, const std::string& file, const char*
 TEST(Lock, AWriterExcludesEveryOtherWayInThroughAnyName) {
   ScratchDir dir;
   ASSERT_EQ(mkdir(dir.file("other").c_str(), 0700), 0);
-  make_table(dir.table("t"), "kept");
+  make_table(dir.table("t"), kTextFields, 1, "kept");
   ASSERT_EQ(symlink(dir.file("t").c_str(), dir.file("link").c_str()), 0);
   ASSERT_EQ(symlink(dir.table("").c_str(), (dir.file("other") + "/up").c_str()), 0);
   ASSERT_EQ(link(dir.file("t").c_str(), dir.file("hard").c_str()), 0);
@@ -137,7 +130,7 @@ TEST(Lock, NoReaderWhileASaveIsInProgress) {
 TEST(Lock, NoRollbackUnderAReader) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
+  make_table(name, kTextFields, 1, "committed");
   {
     FaultyIo io;  // the machine stops once the block is written over its original
     io.stop_at_write(4, false);
@@ -190,7 +183,7 @@ pid_t fork_until_ready(Body child_body) {
 TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "committed");
+  make_table(name, kTextFields, 1, "committed");
   const pid_t child = fork_until_ready([&] {
     if (tOpen(name.c_str()) == nullptr) return 1;
     tell_ready();
@@ -213,7 +206,7 @@ TEST(Lock, ALockIsHeldAcrossProcessesAndGoesWithAKilledHolder) {
 TEST(Lock, AnOpeningWaitingOnAReplacedFileTakesTheNewOne) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "old");
+  make_table(name, kTextFields, 1, "old");
   const pid_t child = fork_until_ready([&] {
     TableHandle* t = tCreate(name.c_str(), 1, kNames, kTypes, 0);
     if (t == nullptr || tAppend(t) != 1 || tPutField(t, 1, "new") != 1) return 1;
@@ -234,7 +227,7 @@ TEST(Lock, AnOpeningWaitingOnAReplacedFileTakesTheNewOne) {
 TEST(Lock, ANewTableReplacesTheOldOnlyAtItsFirstClose) {
   ScratchDir dir;
   const std::string name = dir.table("t");
-  make_table(name, "old");
+  make_table(name, kTextFields, 1, "old");
   ASSERT_EQ(chmod(dir.file("t").c_str(), 0640), 0);
   const std::vector<uint8_t> old = file_bytes(dir.file("t"));
   TableHandle* reader = tOpenRead(name.c_str());
@@ -267,7 +260,7 @@ TEST(Lock, AFaultAnywhereInACreateNeverLosesTheOldTable) {
   for (bool existing : {true, false}) {
     ScratchDir dir;
     const std::string name = dir.table("t");
-    if (existing) make_table(name, "old");
+    if (existing) make_table(name, kTextFields, 1, "old");
     const std::vector<uint8_t> old = existing ? file_bytes(dir.file("t")) : std::vector<uint8_t>{};
     // The old table as it was, or no file where there was none; after a failure that
     // comes once the new table has its name (closing, syncing the directory), the whole
@@ -307,7 +300,7 @@ TEST(Lock, AFaultAnywhereInACreateNeverLosesTheOldTable) {
     for (int op = 0; op < kFileOpCount; ++op) {
       for (int nth = 1; nth <= calls[op]; ++nth) {
         if (existing) {
-          make_table(name, "old");
+          make_table(name, kTextFields, 1, "old");
           write_bytes(dir.file("t"), old);
         } else {
           std::filesystem::remove(dir.file("t"));

@@ -1,9 +1,0 @@
-#include "app/screen_text.h"
-
-#include "app/app_state.h"
-
-void write_screen_lines(std::span<const ScreenLine> lines, int16_t column) {
-  for (const ScreenLine& line : lines) {
-    window_write(line.row, column, 0, line.text, kWindowColour, kWindowColour, kWriteCursorStays);
-  }
-}
