@@ -21,7 +21,11 @@ constexpr int16_t kPathRows = 2;
 constexpr int16_t kPathCells = 199;
 constexpr int16_t kPathMaximum = 200;
 
-constexpr const char* kSensitivityRefused = "A sensitivity is a number from 1 to 99.";
+// "A sensitivity is a number from 1 to 99.", from the rule's own bounds.
+std::string sensitivity_refused() {
+  return "A sensitivity is a number from " + std::to_string(kLowestSensitivity) + " to " +
+         std::to_string(kHighestSensitivity) + ".";
+}
 
 }  // namespace
 
@@ -41,7 +45,7 @@ void enter_sensitivity(const char* prompt, int16_t field) {
       number = sensitivity_from_entry(text, value);  // an empty entry keeps the value
       if (number != 0) break;
     }
-    shown.refuse_entry(why.empty() ? kSensitivityRefused : why);
+    shown.refuse_entry(why.empty() ? sensitivity_refused() : why);
   }
 
   shown.close_entry();

@@ -103,19 +103,6 @@ class TerminalBackend : public Backend {
   // handlers back. Idempotent.
   void release() override;
 
-  // Where the screen's upper-left cell stands in the window as last drawn (convention 8):
-  // window row = screen row + row, window column = screen column + column.
-  struct ScreenOrigin {
-    int row;
-    int column;
-  };
-  ScreenOrigin screen_origin() const { return {layout_.row_offset, layout_.column_offset}; }
-  // False while the size notice stands in place of the screen.
-  bool screen_fits() const { return layout_.fits; }
-  // The whole layout as last drawn, for screen_cell_at (platform/terminal/screen_layout.h),
-  // which turns a cell of the window into a cell of the screen.
-  const ScreenLayout& screen_layout() const { return layout_; }
-
  private:
   enum class State { kIdle, kActive, kReleased, kFailed };
 
