@@ -435,7 +435,10 @@ std::string run_command(const std::string& command) {
 TEST(TerminalKeysTest, KeysSentThroughTmuxArriveWithAForeignTerm) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux here";
   const std::string socket = "/tmp/krondal_keys_tmux_" + std::to_string(getpid());
-  const std::string tmux = "tmux -S " + shell_word(socket) + " -f /dev/null ";
+  // tmux runs a window's command through the user's shell, $SHELL or else the account's
+  // login shell, which for a service account (nobody) is nologin: the window would end at
+  // once. The test names a shell that runs it.
+  const std::string tmux = "env SHELL=/bin/sh tmux -S " + shell_word(socket) + " -f /dev/null ";
   // tmux hands its command to a shell again: the path is quoted for that shell, and the
   // whole command for the one that starts tmux.
   const std::string start =
