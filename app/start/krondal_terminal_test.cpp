@@ -81,7 +81,7 @@ bool reach(PtyTerminal& terminal, Stage stage) {
   terminal.type("1");
   if (!terminal.wait_for_text("TIRVEKMN Drive and Path: ")) return false;
   terminal.type("QZ");
-  return terminal.wait_for_text("QZ");
+  return terminal.wait_for_text("TIRVEKMN Drive and Path: QZ");
 }
 
 // The terminal as the program left it: line modes, the normal screen, the cursor, the keys.
@@ -319,18 +319,6 @@ TEST_F(KrondalTerminalTest, CtrlZAndCtrlCSpeltAsSequencesStopAndEndAsTheDriversK
   EXPECT_EQ(file_contents(run + "/tirveksu.db"), table_before);
 }
 
-// Where `text` first stands on the screen, as row * 1000 + column, or -1.
-int find_on_screen(const PtyTerminal& terminal, const std::string& text) {
-  for (int row = 0; row < terminal.rows(); ++row) {
-    for (int column = 0; column + static_cast<int>(text.size()) <= terminal.columns(); ++column) {
-      if (terminal.text(row, column, static_cast<int>(text.size())) == text) {
-        return row * 1000 + column;
-      }
-    }
-  }
-  return -1;
-}
-
 bool shown_as_bar(const TermCell& cell) { return cell.reverse || cell.background == 7; }
 
 TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) {
@@ -340,8 +328,9 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
   ASSERT_TRUE(terminal.wait_for_text("Press any Key to Continue"));
   terminal.press(TermKey::kEnter);
   ASSERT_TRUE(terminal.wait_for_text("Current Settings OK:"));
-  const int yes = find_on_screen(terminal, "YES");
-  const int no = find_on_screen(terminal, "NO ");
+  const int question = terminal.find_text("Current Settings OK:");
+  const int yes = terminal.find_text("YES", question);
+  const int no = terminal.find_text("NO ", question);
   ASSERT_GE(yes, 0);
   ASSERT_GE(no, 0);
   // Each step: a key, then where the bar's first cell (and so the cursor) is.
@@ -373,16 +362,22 @@ TEST_F(KrondalTerminalTest, TheHiddenCursorRestsOnTheBarAndOnTheEntrysNextCell) 
     EXPECT_FALSE(terminal.cursor_visible());
   }
   // In an entry the cursor stands on the cell the next character goes to.
+  constexpr char kPrompt[] = "TIRVEKMN Drive and Path: ";
   terminal.type("1");
-  ASSERT_TRUE(terminal.wait_for_text("TIRVEKMN Drive and Path: "));
+  ASSERT_TRUE(terminal.wait_for_text(kPrompt));
+  // The typed letters stand right after the prompt (the current setting above shows the
+  // table's directory, whose name may hold the same letters).
+  const int prompt = terminal.find_text(kPrompt);
+  const int row = prompt / 1000;
+  const int column = prompt % 1000 + static_cast<int>(sizeof(kPrompt)) - 1;
   terminal.type("QZ");
   // The echo and the cursor's move may reach the terminal in separate reads on a loaded
   // machine: wait for both.
-  EXPECT_TRUE(terminal.wait_until([](const PtyTerminal& t) {
-    const int typed = find_on_screen(t, "QZ");
-    return typed >= 0 && t.cursor_row() == typed / 1000 && t.cursor_column() == typed % 1000 + 2;
-  })) << terminal.cursor_row()
-      << "," << terminal.cursor_column();
+  EXPECT_TRUE(terminal.wait_until([&](const PtyTerminal& t) {
+    return t.text(row, column, 2) == "QZ" && t.cursor_row() == row &&
+           t.cursor_column() == column + 2;
+  })) << terminal.row_text(row)
+      << " " << terminal.cursor_row() << "," << terminal.cursor_column();
   terminal.type("c", kCtrl);
   ASSERT_TRUE(terminal.wait_exit());
   EXPECT_EQ(terminal.exit_code(), 128 + SIGINT);

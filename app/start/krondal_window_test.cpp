@@ -19,17 +19,6 @@ constexpr char kNeeded[] = "KRONDAL needs a window of at least 80x25.";
 
 bool shown_as_bar(const TermCell& cell) { return cell.reverse || cell.background == 7; }
 
-// Where `text` (ASCII) first stands on the screen: row * 1000 + column, or -1.
-int find_on_screen(const PtyTerminal& terminal, const std::string& text) {
-  const int length = static_cast<int>(text.size());
-  for (int row = 0; row < terminal.rows(); ++row) {
-    for (int column = 0; column + length <= terminal.columns(); ++column) {
-      if (terminal.text(row, column, length) == text) return row * 1000 + column;
-    }
-  }
-  return -1;
-}
-
 // Resizes the window below 80x25 and checks that it shows the notice and nothing else.
 void expect_notice_alone(PtyTerminal& terminal, int rows, int columns) {
   terminal.resize(rows, columns);
@@ -122,12 +111,16 @@ TEST_F(KrondalWindowTest, TheSummaryTheQuestionTheMenuAndAnEntryInWindowsOfOther
 
   // An entry: a character typed under the notice goes into it once it shows again.
   terminal.resize(25, 80);
+  constexpr char kPrompt[] = "TIRVEKMN Drive and Path: ";
   terminal.type("1");
-  ASSERT_TRUE(terminal.wait_for_text("TIRVEKMN Drive and Path: "));
+  ASSERT_TRUE(terminal.wait_for_text(kPrompt));
+  // Right after the prompt: the current setting above it shows the table's directory,
+  // whose name may hold the same letters.
+  const int typed = terminal.find_text(kPrompt) + static_cast<int>(sizeof(kPrompt)) - 1;
   terminal.type("QZ");
-  ASSERT_TRUE(terminal.wait_for_text("QZ"));
+  ASSERT_TRUE(terminal.wait_until(
+      [&](const PtyTerminal& t) { return t.text(typed / 1000, typed % 1000, 2) == "QZ"; }));
   const std::vector<std::string> entry = screen_picture(terminal);
-  const int typed = find_on_screen(terminal, "QZ");
   expect_notice_alone(terminal, 20, 60);
   terminal.type("W");
   ASSERT_TRUE(terminal.wait_idle());
@@ -184,7 +177,7 @@ TEST_F(KrondalWindowTest, NoColourRunsTheProgramWithoutAColourCode) {
   PtyTerminal terminal;
   first_run_to_question(terminal, options);
   if (HasFatalFailure()) return;
-  const int yes = find_on_screen(terminal, "YES");
+  const int yes = terminal.find_text("YES", terminal.find_text("Current Settings OK:"));
   ASSERT_GE(yes, 0);
   const TermCell bar = terminal.cell(yes / 1000, yes % 1000);
 

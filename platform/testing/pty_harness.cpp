@@ -425,6 +425,18 @@ bool PtyTerminal::screen_contains(std::string_view utf8_text) const {
   return false;
 }
 
+int PtyTerminal::find_text(std::string_view utf8_text, int from) const {
+  if (from < 0) return -1;  // from a text that is not there: nothing after it either
+  int length = 0;           // in cells: one a character, so the UTF-8 bytes that begin one
+  for (const char byte : utf8_text) length += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  for (int row = from / 1000; row < rows_; ++row) {
+    for (int column = row == from / 1000 ? from % 1000 : 0; column + length <= columns_; ++column) {
+      if (text(row, column, length) == utf8_text) return row * 1000 + column;
+    }
+  }
+  return -1;
+}
+
 int PtyTerminal::cursor_row() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);

@@ -173,6 +173,11 @@ class PtyTerminal {
   std::string row_text(int row) const { return text(row); }
   // True when some row contains the text.
   bool screen_contains(std::string_view utf8_text) const;
+  // Where the text first stands, reading the cells row by row from `from` on (row * 1000 +
+  // column; -1 finds nothing), as row * 1000 + column, or -1. A search from a fixed text on
+  // the screen (a prompt, a question's label) finds what follows it, not the same letters
+  // in a path shown above it.
+  int find_text(std::string_view utf8_text, int from = 0) const;
   int cursor_row() const;
   int cursor_column() const;
   bool cursor_visible() const { return events_.cursor_visible; }
