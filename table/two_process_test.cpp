@@ -19,18 +19,16 @@
 #include <string>
 
 #include "table/table.h"
-#include "table/table_file.h"
 #include "table/testing/table_fixture.h"
 
 namespace {
 
 // Trials per pairing and names: the whole test takes a few seconds.
 constexpr int kTrials = 60;
-// In this trial the first process holds the table longer than the other waits for it.
+// In this trial the first process holds the table until the other has asked for it and
+// been answered: the other waits its whole lock wait and is refused, however the two are
+// scheduled on a loaded machine.
 constexpr int kLongHoldTrial = kTrials / 2;
-constexpr int kLongHoldMicroseconds = (kLockWaitMilliseconds + 100) * 1000;
-// How long before the other the long holder opens, in microseconds.
-constexpr int kLongHoldStartsBefore = 30000;
 // A table of several blocks, so that a save writes blocks before its close.
 constexpr int32_t kRecords = 700;
 constexpr int16_t kFields = 2;
@@ -69,11 +67,35 @@ void pause_us(int microseconds) {
   nanosleep(&wait, nullptr);
 }
 
+// Waits until the pipe has something or its other end is closed everywhere.
+void wait_on(int fd) {
+  char ignored;
+  (void)!read(fd, &ignored, 1);
+}
+
+// How a child holds the table it opened before it goes on: a random time, or (the long
+// hold) it says on one pipe that it holds the table and holds it until the other child
+// has been answered (writes to, or closes, another).
+struct Hold {
+  int microseconds = 0;
+  int opened_fd = -1;
+  int until_fd = -1;
+};
+
+void hold_table(const Hold& hold) {
+  if (hold.opened_fd >= 0) (void)!write(hold.opened_fd, "o", 1);
+  if (hold.until_fd >= 0) {
+    wait_on(hold.until_fd);
+  } else {
+    pause_us(hold.microseconds);
+  }
+}
+
 // Writes `stamp` into `field` of every record and saves: 0, or the engine's error.
-int write_stamp(const Process& p, int16_t stamp, int hold) {
+int write_stamp(const Process& p, int16_t stamp, const Hold& hold) {
   TableHandle* table = tOpen(p.name.c_str());
   if (table == nullptr) return tErrno;
-  pause_us(hold);
+  hold_table(hold);
   for (int32_t record = 1; record <= kRecords; ++record) {
     if (record > 1 && tNext(table) != record) return tErrno;
     if (tPutShort(table, p.field, stamp) != 1) return kTornView;
@@ -83,10 +105,10 @@ int write_stamp(const Process& p, int16_t stamp, int hold) {
 
 // Reads every record: 0 when each field holds one value throughout, kTornView when not,
 // or the engine's error.
-int read_stamps(const Process& p, int hold) {
+int read_stamps(const Process& p, const Hold& hold) {
   TableHandle* table = tOpenRead(p.name.c_str());
   if (table == nullptr) return tErrno;
-  pause_us(hold);
+  hold_table(hold);
   int16_t first[kFields] = {};
   int result = 0;
   for (int32_t record = 1; record <= kRecords && result == 0; ++record) {
@@ -157,34 +179,45 @@ class TwoProcessTest : public ::testing::Test {
     int met = 0;  // trials in which each asked for the table before the other was done
     for (int16_t trial = 1; trial <= kTrials; ++trial) {
       SCOPED_TRACE(trial);
-      int start[2];
+      const bool long_hold = trial == kLongHoldTrial;
+      // The parent's start; in the long hold, the first child's "I hold it" and the second's
+      // "I was answered".
+      int start[2], opened[2], answered[2];
       ASSERT_EQ(pipe(start), 0);
+      ASSERT_EQ(pipe(opened), 0);
+      ASSERT_EQ(pipe(answered), 0);
       pid_t children[2];
       for (int i = 0; i < 2; ++i) {
-        int before_open = static_cast<int>(rng() % kLongestDelayBeforeOpen);
-        int hold = static_cast<int>(rng() % kLongestHold);
-        if (trial == kLongHoldTrial) {  // the first opens at once, the other a little later
-          before_open = i == 0 ? 0 : kLongHoldStartsBefore;
-          if (i == 0) hold = kLongHoldMicroseconds;
-        }
+        const int before_open = static_cast<int>(rng() % kLongestDelayBeforeOpen);
+        Hold hold{.microseconds = static_cast<int>(rng() % kLongestHold)};
+        if (long_hold && i == 0) hold = {.opened_fd = opened[1], .until_fd = answered[0]};
         children[i] = fork();
         ASSERT_GE(children[i], 0);
         if (children[i] == 0) {
+          // Only this child's own ends stay open, so that a child that ends early closes
+          // its pipe and never leaves the other waiting.
           close(start[1]);
-          char ignored;
-          (void)!read(start[0], &ignored, 1);  // until the parent lets both go
-          pause_us(before_open);
+          close(i == 0 ? opened[0] : opened[1]);
+          close(i == 0 ? answered[1] : answered[0]);
+          wait_on(start[0]);  // until the parent lets both go
+          if (long_hold && i == 1) {
+            wait_on(opened[0]);
+          } else if (!long_hold) {
+            pause_us(before_open);
+          }
           const Process& p = processes[i];
           ChildResult& mine = shared_[i];
           mine.asked = now_us();
           mine.result =
               p.role == Role::kWriter ? write_stamp(p, trial, hold) : read_stamps(p, hold);
           mine.ended = now_us();
+          if (long_hold && i == 1) (void)!write(answered[1], "a", 1);
           _exit(0);
         }
       }
-      close(start[0]);
-      close(start[1]);
+      for (const int fd : {start[0], start[1], opened[0], opened[1], answered[0], answered[1]}) {
+        close(fd);
+      }
       for (int i = 0; i < 2; ++i) {
         int status = 0;
         ASSERT_EQ(waitpid(children[i], &status, 0), children[i]);
