@@ -43,8 +43,11 @@ root=$scratch/root
 admin=$root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates"
 : >"$admin/status"
-# The scratch root has no libc6 and the like: the dependencies are checked above.
-dpkg_here=(dpkg --force-not-root --force-depends --root="$root" --log="$scratch/dpkg.log")
+# The scratch root has no libc6 and the like: the dependencies are checked above. dpkg
+# refuses to run without ldconfig and start-stop-daemon in PATH, and a normal user's PATH
+# has no sbin directory.
+dpkg_here=(env "PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin"
+  dpkg --force-not-root --force-depends --root="$root" --log="$scratch/dpkg.log")
 "${dpkg_here[@]}" -i "$deb" >"$scratch/dpkg.out" 2>&1 || { cat "$scratch/dpkg.out" >&2; fail "dpkg -i failed"; }
 [ "$("$root/usr/bin/krondal" --version)" = "krondal $version" ] || fail "installed krondal does not run"
 [ "$("$root/usr/bin/krondal-tbl" --version)" = "krondal-tbl $version" ] ||

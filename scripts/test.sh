@@ -112,7 +112,9 @@ unprivileged_tests() {
   chmod -R u+w,a+rX,go-w "$scratch/source"
   chown "$unprivileged_uid:$unprivileged_gid" "$scratch/unprivileged" "$scratch/home"
   stage_source=$scratch/source
-  stage_runner=("${runner[@]}" env "HOME=$scratch/home" "TMPDIR=/tmp")
+  # A normal user's PATH too (ENV_PATH of Debian's login.defs): no sbin directory.
+  stage_runner=("${runner[@]}" env "HOME=$scratch/home" "TMPDIR=/tmp"
+    "PATH=/usr/local/bin:/usr/bin:/bin")
   build_and_test "$name" "$scratch/unprivileged" -DCMAKE_BUILD_TYPE=Release
   stage_source=$top
   stage_runner=()
