@@ -12,7 +12,7 @@
 #include "tool/failure_text.h"
 #include "tool/field_escape.h"
 #include "tool/file_kind.h"
-#include "tool/locale_text.h"
+#include "platform/locale_text.h"
 #include "tool/table_location.h"
 #include "tool/tool_output.h"
 #include "tool/value_rules.h"

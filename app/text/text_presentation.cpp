@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "app/commands/standard_output.h"
-#include "app/text/locale_lines.h"
+#include "platform/locale_text.h"
 
 namespace {
 
@@ -40,6 +40,14 @@ std::size_t start_item(const SettingsMenu& menu) {
     if (menu.items[i].row == menu.start.row) return i;
   }
   return 0;
+}
+
+// Why an answer cannot go into the table, in one sentence.
+std::string answer_fault_words(const LocaleFault& fault) {
+  if (fault.kind == LocaleFault::Kind::kNotLocaleText) {
+    return "The answer is not text in the character set " + locale_charset() + ".";
+  }
+  return "The settings table cannot hold the character " + code_point_text(fault.character) + ".";
 }
 
 // "H, E, P, ... or A": the first key of each item.
@@ -128,8 +136,8 @@ std::string TextPresentation::read_entry(char* text) {
   }
   const std::string line = ask(prompt);
   std::string bytes;
-  std::string why;
-  if (!pc_text_from_locale(line, &bytes, &why)) return why;
+  LocaleFault fault;
+  if (!locale_to_table(line, &bytes, &fault)) return answer_fault_words(fault);
   if (bytes.find('\0') != std::string::npos) return kZeroByte;
   const std::size_t longest = static_cast<std::size_t>(entry_.maximum - 1);
   if (bytes.size() > longest) {
@@ -146,7 +154,9 @@ void TextPresentation::refuse_entry(const std::string& why) {
 
 void TextPresentation::close_entry() {}
 
-void TextPresentation::write_text(std::string_view bytes) { write_plain(pc_text_in_locale(bytes)); }
+void TextPresentation::write_text(std::string_view bytes) {
+  write_plain(table_glyphs_to_locale(bytes));
+}
 
 void TextPresentation::write_plain(std::string_view text) {
   // Each piece reaches the output at once (or the run ends with the reason).

@@ -1,4 +1,4 @@
-#include "tool/locale_text.h"
+#include "platform/locale_text.h"
 
 #include <langinfo.h>
 
@@ -14,7 +14,19 @@ static_assert(__STDC_ISO_10646__ > 0 && sizeof(wchar_t) >= 4);
 namespace {
 
 constexpr uint8_t kFirstPcCharacter = 0x80;  // bytes below it are ASCII
+constexpr uint8_t kFirstPrintable = 0x20;
+constexpr uint8_t kLastPrintable = 0x7E;
 constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Appends `character` in the locale's character set: false when the set lacks it.
+bool append_in_locale(char32_t character, std::string* out) {
+  char encoded[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(character), &state);
+  if (length == static_cast<size_t>(-1)) return false;
+  out->append(encoded, length);
+  return true;
+}
 
 }  // namespace
 
@@ -31,7 +43,6 @@ std::u32string table_characters(std::string_view bytes) {
 bool table_to_locale(std::string_view bytes, Lacking on_lacking, std::string* out,
                      LackingCharacter* lacking) {
   out->clear();
-  char encoded[MB_LEN_MAX];
   for (const char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
     if (byte < kFirstPcCharacter) {
@@ -39,11 +50,8 @@ bool table_to_locale(std::string_view bytes, Lacking on_lacking, std::string* ou
       continue;
     }
     const char32_t character = cp437_glyph(byte);
-    std::mbstate_t state{};
-    const size_t length = std::wcrtomb(encoded, static_cast<wchar_t>(character), &state);
-    if (length != static_cast<size_t>(-1)) {
-      out->append(encoded, length);
-    } else if (on_lacking == Lacking::kByteEscape) {
+    if (append_in_locale(character, out)) continue;
+    if (on_lacking == Lacking::kByteEscape) {
       *out += "\\x";
       *out += kHexDigits[byte >> 4];
       *out += kHexDigits[byte & 0x0F];
@@ -55,7 +63,20 @@ bool table_to_locale(std::string_view bytes, Lacking on_lacking, std::string* ou
   return true;
 }
 
-bool locale_to_table(std::string_view text, std::string* bytes, std::string* why) {
+std::string table_glyphs_to_locale(std::string_view bytes) {
+  std::string text;
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= kFirstPrintable && byte <= kLastPrintable) {
+      text += c;
+    } else if (!append_in_locale(cp437_glyph(byte), &text)) {
+      text += cp437_ascii_stand_in(byte);
+    }
+  }
+  return text;
+}
+
+bool locale_to_table(std::string_view text, std::string* bytes, LocaleFault* fault) {
   bytes->clear();
   std::mbstate_t state{};
   size_t at = 0;
@@ -63,9 +84,11 @@ bool locale_to_table(std::string_view text, std::string* bytes, std::string* why
     wchar_t wide = 0;
     const size_t length = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
     if (length == static_cast<size_t>(-1) || length == static_cast<size_t>(-2)) {
-      *why = "its byte " + byte_text(static_cast<uint8_t>(text[at])) + " at offset " +
-             std::to_string(at) + " is not a character of the locale's character set " +
-             locale_charset();
+      *fault = {.kind = LocaleFault::Kind::kNotLocaleText,
+                .byte = static_cast<uint8_t>(text[at]),
+                .offset = at,
+                .character = 0,
+                .spelling = {}};
       return false;
     }
     const auto character = static_cast<char32_t>(wide);
@@ -73,14 +96,30 @@ bool locale_to_table(std::string_view text, std::string* bytes, std::string* why
     if (character < kFirstPcCharacter) {
       byte = static_cast<uint8_t>(character);
     } else if (!cp437_from_unicode(character, &byte)) {
-      *why = "it holds \"" + std::string(text.substr(at, length)) + "\" (" +
-             code_point_text(character) + "), which code page 437 lacks";
+      *fault = {.kind = LocaleFault::Kind::kNotInTable,
+                .byte = static_cast<uint8_t>(text[at]),
+                .offset = at,
+                .character = character,
+                .spelling = text.substr(at, length)};
       return false;
     }
     *bytes += static_cast<char>(byte);
     at += length == 0 ? 1 : length;  // 0: a zero character, which a C text cannot hold
   }
   return true;
+}
+
+bool locale_to_table(std::string_view text, std::string* bytes, std::string* why) {
+  LocaleFault fault;
+  if (locale_to_table(text, bytes, &fault)) return true;
+  if (fault.kind == LocaleFault::Kind::kNotLocaleText) {
+    *why = "its byte " + byte_text(fault.byte) + " at offset " + std::to_string(fault.offset) +
+           " is not a character of the locale's character set " + locale_charset();
+  } else {
+    *why = "it holds \"" + std::string(fault.spelling) + "\" (" + code_point_text(fault.character) +
+           "), which code page 437 lacks";
+  }
+  return false;
 }
 
 std::string locale_charset() { return nl_langinfo(CODESET); }

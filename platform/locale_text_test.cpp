@@ -1,4 +1,4 @@
-#include "tool/locale_text.h"
+#include "platform/locale_text.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +85,16 @@ TEST_F(LocaleTextTest, RefusesWhatTheOtherSideLacks) {
   EXPECT_FALSE(locale_to_table("Zo\xc3\xab", &stored, &why));
   EXPECT_TRUE(locale_to_table("plain", &stored, &why));
   EXPECT_EQ("plain", stored);
+}
+
+// For a reader every byte shows as the PC shows it, the control bytes too, so that none acts
+// on a terminal; a locale without the PC's characters gets their ASCII stand-ins.
+TEST_F(LocaleTextTest, GlyphsForAReaderAreShownAndNoControlByteIsLeft) {
+  const std::string stored = "C:\\\x1b[2J\x7f\x89\x07";
+  Use("C.UTF-8");
+  EXPECT_EQ("C:\\←[2J⌂ë•", table_glyphs_to_locale(stored));
+  Use("C");
+  EXPECT_EQ("C:\\?[2J???", table_glyphs_to_locale(stored));
 }
 
 }  // namespace
